@@ -1,0 +1,336 @@
+#include "base/Action.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Node.h"
+
+namespace vx {
+
+// --- ActionInterval ---------------------------------------------------------------------
+
+void ActionInterval::initInterval(float duration) {
+    m_duration = std::max(duration, 0.0f);
+    m_elapsed = 0;
+    m_firstTick = true;
+}
+
+void ActionInterval::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    m_elapsed = 0;
+    m_firstTick = true;
+}
+
+void ActionInterval::step(float dt) {
+    // The first step shows the start state; time counts from the step after it.
+    if (m_firstTick) {
+        m_firstTick = false;
+        m_elapsed = 0;
+    } else {
+        m_elapsed += dt;
+    }
+    float t = m_duration > 0 ? std::clamp(m_elapsed / m_duration, 0.0f, 1.0f) : 1.0f;
+    update(t);
+}
+
+// --- Repeat -----------------------------------------------------------------------------
+
+Repeat* Repeat::create(FiniteTimeAction* inner, unsigned times) {
+    if (!inner) return nullptr;
+    auto* r = new Repeat();
+    r->m_inner = inner;
+    inner->retain();
+    r->m_times = std::max(times, 1u);
+    r->initInterval(inner->getDuration() * static_cast<float>(r->m_times));
+    r->autorelease();
+    return r;
+}
+
+Repeat::~Repeat() {
+    if (m_inner) m_inner->release();
+}
+
+Action* Repeat::clone() const {
+    return create(static_cast<FiniteTimeAction*>(m_inner->clone()), m_times);
+}
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_total = 0;
+    m_inner->startWithTarget(target);
+}
+
+void Repeat::stop() {
+    m_inner->stop();
+    ActionInterval::stop();
+}
+
+void Repeat::update(float t) {
+    if (m_total >= m_times) return;
+    if (t >= 1.0f) {
+        m_inner->update(1.0f);
+        m_total = m_times;
+        m_inner->stop();
+        return;
+    }
+    float scaled = t * static_cast<float>(m_times);
+    auto k = static_cast<unsigned>(std::floor(scaled));
+    while (m_total < k) {
+        // A repetition ended: show its last state, then start the next.
+        m_inner->update(1.0f);
+        m_inner->stop();
+        ++m_total;
+        m_inner->startWithTarget(m_target);
+    }
+    m_inner->update(scaled - static_cast<float>(k));
+}
+
+// --- RepeatForever ----------------------------------------------------------------------
+
+RepeatForever* RepeatForever::create(ActionInterval* inner) {
+    if (!inner) return nullptr;
+    auto* r = new RepeatForever();
+    r->m_inner = inner;
+    inner->retain();
+    r->autorelease();
+    return r;
+}
+
+RepeatForever::~RepeatForever() {
+    if (m_inner) m_inner->release();
+}
+
+Action* RepeatForever::clone() const { return create(static_cast<ActionInterval*>(m_inner->clone())); }
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    m_inner->startWithTarget(target);
+}
+
+void RepeatForever::step(float dt) {
+    m_inner->step(dt);
+    if (!m_inner->isDone()) return;
+    float d = m_inner->getDuration();
+    float over = m_inner->getElapsed() - d;
+    // A zero-length inner action would spin here forever; it simply restarts next frame.
+    m_inner->startWithTarget(m_target);
+    m_inner->step(0.0f);
+    if (d > 0 && over > 0) m_inner->step(std::fmod(over, d));
+}
+
+// --- Speed ------------------------------------------------------------------------------
+
+Speed* Speed::create(Action* inner, float speed) {
+    if (!inner) return nullptr;
+    auto* s = new Speed();
+    s->m_inner = inner;
+    inner->retain();
+    s->m_speed = speed;
+    s->autorelease();
+    return s;
+}
+
+Speed::~Speed() {
+    if (m_inner) m_inner->release();
+}
+
+Action* Speed::clone() const { return create(m_inner->clone(), m_speed); }
+
+void Speed::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    m_inner->startWithTarget(target);
+}
+
+void Speed::stop() {
+    m_inner->stop();
+    Action::stop();
+}
+
+// --- ActionManager ----------------------------------------------------------------------
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+ActionManager::Entry* ActionManager::find(const Node* target) {
+    auto it = m_index.find(target);
+    return it == m_index.end() ? nullptr : &m_entries[it->second];
+}
+
+const ActionManager::Entry* ActionManager::find(const Node* target) const {
+    auto it = m_index.find(target);
+    return it == m_index.end() ? nullptr : &m_entries[it->second];
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    Entry* e = find(target);
+    if (!e) {
+        m_index[target] = m_entries.size();
+        m_entries.push_back({target, {}, paused});
+        e = &m_entries.back();
+    }
+    e->dead = false;
+    action->retain();
+    e->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Entry* e = find(action->getTarget());
+    if (!e) return;
+    for (auto& a : e->actions) {
+        if (a == action) {
+            a = nullptr;
+            m_dirty = true;
+            action->stop();
+            action->release();
+            break;
+        }
+    }
+    if (!m_updating) compact();
+}
+
+void ActionManager::removeActionByTag(int tag, const Node* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (auto& a : e->actions) {
+        if (a && a->getTag() == tag) {
+            Action* act = a;
+            a = nullptr;
+            m_dirty = true;
+            act->stop();
+            act->release();
+            break;
+        }
+    }
+    if (!m_updating) compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (auto& a : e->actions) {
+        if (!a) continue;
+        Action* act = a;
+        a = nullptr;
+        act->stop();
+        act->release();
+    }
+    e->dead = true;
+    m_dirty = true;
+    if (!m_updating) compact();
+}
+
+void ActionManager::removeAllActions() {
+    for (auto& e : m_entries)
+        for (auto& a : e.actions) {
+            if (!a) continue;
+            Action* act = a;
+            a = nullptr;
+            act->stop();
+            act->release();
+        }
+    m_dirty = true;
+    if (!m_updating) compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    const Entry* e = find(target);
+    if (!e) return nullptr;
+    for (Action* a : e->actions)
+        if (a && a->getTag() == tag) return a;
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    const Entry* e = find(target);
+    if (!e) return 0;
+    return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a; }));
+}
+
+void ActionManager::pauseTarget(const Node* target) {
+    if (Entry* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(const Node* target) {
+    if (Entry* e = find(target)) e->paused = false;
+}
+
+size_t ActionManager::totalActions() const {
+    size_t n = 0;
+    for (auto& e : m_entries) n += getNumberOfRunningActionsInTarget(e.target);
+    return n;
+}
+
+void ActionManager::compact() {
+    if (!m_dirty) return;
+    m_dirty = false;
+    std::vector<Entry> kept;
+    kept.reserve(m_entries.size());
+    for (auto& e : m_entries) {
+        e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
+        if (!e.actions.empty()) kept.push_back(std::move(e));
+    }
+    m_entries.swap(kept);
+    m_index.clear();
+    for (size_t i = 0; i < m_entries.size(); ++i) m_index[m_entries[i].target] = i;
+}
+
+void ActionManager::update(float dt) {
+    m_updating = true;
+    // Entries and actions added during the update wait for the next frame.
+    size_t n = m_entries.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (m_entries[i].dead || m_entries[i].paused || !m_entries[i].target->isRunning()) continue;
+        size_t count = m_entries[i].actions.size();
+        for (size_t k = 0; k < count; ++k) {
+            Action* a = m_entries[i].actions[k];  // re-read: a step may have removed it
+            if (!a) continue;
+            a->retain();
+            a->step(dt);
+            if (a->isDone() && m_entries[i].actions[k] == a) {
+                m_entries[i].actions[k] = nullptr;
+                m_dirty = true;
+                a->stop();
+                a->release();
+            }
+            a->release();
+            if (m_entries[i].paused || m_entries[i].dead) break;
+        }
+    }
+    m_updating = false;
+    compact();
+}
+
+// --- Scheduler --------------------------------------------------------------------------
+
+void Scheduler::schedule(Node* node) {
+    if (!isScheduled(node)) m_nodes.push_back(node);
+}
+
+void Scheduler::unschedule(const Node* node) {
+    for (auto& n : m_nodes)
+        if (n == node) n = nullptr;
+    if (!m_updating) m_nodes.erase(std::remove(m_nodes.begin(), m_nodes.end(), nullptr), m_nodes.end());
+}
+
+bool Scheduler::isScheduled(const Node* node) const {
+    return std::find(m_nodes.begin(), m_nodes.end(), node) != m_nodes.end();
+}
+
+size_t Scheduler::count() const {
+    return static_cast<size_t>(std::count_if(m_nodes.begin(), m_nodes.end(), [](Node* n) { return n; }));
+}
+
+void Scheduler::update(float dt) {
+    m_updating = true;
+    size_t n = m_nodes.size();
+    for (size_t i = 0; i < n; ++i) {
+        Node* node = m_nodes[i];
+        if (node && node->isRunning() && !node->isPaused()) node->update(dt);
+    }
+    m_updating = false;
+    m_nodes.erase(std::remove(m_nodes.begin(), m_nodes.end(), nullptr), m_nodes.end());
+}
+
+}  // namespace vx

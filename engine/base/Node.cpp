@@ -1,0 +1,365 @@
+#include "base/Node.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+
+#include "base/Action.h"
+#include "base/Director.h"
+#include "render/RenderQueue.h"
+
+namespace vx {
+
+Node* Node::create() { return makeAuto<Node>(); }
+
+Node::Node() = default;
+
+Node::~Node() {
+    Director* d = Director::peekInstance();
+    if (d) {
+        d->actionManager().removeAllActionsFromTarget(this);
+        d->scheduler().unschedule(this);
+    }
+    // Deleted while still attached (plain delete by an owner): leave the parent's list without
+    // touching the reference the parent would otherwise drop.
+    if (m_parent) {
+        auto& sib = m_parent->m_children;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        m_parent = nullptr;
+    }
+    for (Node* c : m_children) {
+        if (c->m_running) c->onExit();
+        c->m_parent = nullptr;
+        c->release();
+    }
+}
+
+// --- tree -------------------------------------------------------------------------------
+
+void Node::insertChild(Node* child, int localZ) {
+    child->m_localZ = localZ;
+    auto pos = std::upper_bound(m_children.begin(), m_children.end(), localZ,
+                                [](int z, const Node* n) { return z < n->m_localZ; });
+    m_children.insert(pos, child);
+}
+
+void Node::addChild(Node* child) { addChild(child, child ? child->m_localZ : 0); }
+
+void Node::addChild(Node* child, int localZ, const std::string& name) {
+    if (!child) return;
+    child->setName(name);
+    addChild(child, localZ);
+}
+
+void Node::addChild(Node* child, int localZ) {
+    if (!child || child == this) return;
+    assert(child->m_parent == nullptr && "a node has one parent");
+    if (child->m_parent) return;
+    child->retain();
+    insertChild(child, localZ);
+    child->setParent(this);
+    if (m_running) child->onEnter();
+}
+
+void Node::detachChild(size_t index, bool cleanup) {
+    Node* child = m_children[index];
+    if (child->m_running) child->onExit();
+    if (cleanup) child->cleanup();
+    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
+    child->setParent(nullptr);
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end()) return;
+    detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (m_parent) m_parent->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    while (!m_children.empty()) detachChild(m_children.size() - 1, cleanup);
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* c : m_children)
+        if (c->m_name == name) return c;
+    return nullptr;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* c : m_children)
+        if (c->m_tag == tag) return c;
+    return nullptr;
+}
+
+void Node::replaceChildAt(size_t index, Node* child, bool cleanup) {
+    if (index >= m_children.size() || !child || child->m_parent) return;
+    Node* old = m_children[index];
+    if (old == child) return;
+    child->retain();
+    child->m_localZ = old->m_localZ;
+    if (old->m_running) old->onExit();
+    if (cleanup) old->cleanup();
+    m_children[index] = child;
+    old->setParent(nullptr);
+    child->setParent(this);
+    if (m_running) child->onEnter();
+    old->release();
+}
+
+void Node::swapChildren(size_t i, size_t j) {
+    if (i < m_children.size() && j < m_children.size()) std::swap(m_children[i], m_children[j]);
+}
+
+void Node::swapLastTwoChildren() {
+    size_t n = m_children.size();
+    if (n >= 2) swapChildren(n - 2, n - 1);
+}
+
+void Node::setLocalZOrder(int z) {
+    if (z == m_localZ) return;
+    if (!m_parent) {
+        m_localZ = z;
+        return;
+    }
+    auto& sib = m_parent->m_children;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+    m_parent->insertChild(this, z);
+}
+
+void Node::setParent(Node* parent) {
+    m_parent = parent;
+    m_transformDirty = true;
+}
+
+// --- geometry ---------------------------------------------------------------------------
+
+void Node::setPosition(float x, float y) {
+    if (m_position.x == x && m_position.y == y) return;
+    m_position = {x, y};
+    m_transformDirty = true;
+}
+
+void Node::setPositionX(float x) { Node::setPosition(x, m_position.y); }
+
+void Node::setPositionY(float y) { setPosition(getPosition().x, y); }
+
+float Node::getPositionY() const { return m_position.y; }
+
+void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float sx, float sy) {
+    m_scaleX = sx;
+    m_scaleY = sy;
+    m_transformDirty = true;
+}
+void Node::setScaleX(float sx) { setScale(sx, m_scaleY); }
+void Node::setScaleY(float sy) { setScale(m_scaleX, sy); }
+
+void Node::setRotation(float degrees) {
+    m_rotation = degrees;
+    m_transformDirty = true;
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    m_anchor = anchor;
+    m_transformDirty = true;
+}
+
+void Node::setContentSize(const Size& size) {
+    m_contentSize = size;
+    m_transformDirty = true;
+}
+
+const Affine& Node::getNodeToParentTransform() const {
+    if (m_transformDirty) {
+        Vec2 ap = getAnchorPointInPoints();
+        float c = 1, s = 0;
+        if (m_rotation != 0) {
+            float r = -m_rotation * 3.14159265358979f / 180.0f;  // clockwise on screen
+            c = std::cos(r);
+            s = std::sin(r);
+        }
+        // translate(position) * rotate * scale * translate(-anchor)
+        float a = c * m_scaleX, b = s * m_scaleX, cc = -s * m_scaleY, d = c * m_scaleY;
+        m_transform = {a, b, cc, d, m_position.x - (a * ap.x + cc * ap.y), m_position.y - (b * ap.x + d * ap.y)};
+        m_transformDirty = false;
+    }
+    return m_transform;
+}
+
+Affine Node::getNodeToWorldTransform() const {
+    Affine t = getNodeToParentTransform();
+    for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyRect({0, 0, m_contentSize.width, m_contentSize.height});
+}
+
+// --- appearance -------------------------------------------------------------------------
+
+uint8_t Node::getDisplayedOpacity() const {
+    unsigned o = m_opacity;
+    for (const Node* p = m_parent; p && p->m_cascadeOpacity; p = p->m_parent) o = o * p->m_opacity / 255;
+    return static_cast<uint8_t>(o);
+}
+
+Color3B Node::getDisplayedColor() const {
+    unsigned r = m_color.r, g = m_color.g, b = m_color.b;
+    for (const Node* p = m_parent; p && p->m_cascadeColor; p = p->m_parent) {
+        r = r * p->m_color.r / 255;
+        g = g * p->m_color.g / 255;
+        b = b * p->m_color.b / 255;
+    }
+    return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+}
+
+// --- life -------------------------------------------------------------------------------
+
+void Node::update(float) {}
+
+void Node::scheduleUpdate() {
+    if (m_scheduled) return;
+    m_scheduled = true;
+    Director::getInstance()->scheduler().schedule(this);
+}
+
+void Node::unscheduleUpdate() {
+    if (!m_scheduled) return;
+    m_scheduled = false;
+    if (Director* d = Director::peekInstance()) d->scheduler().unschedule(this);
+}
+
+void Node::onEnter() {
+    m_running = true;
+    // Children may detach themselves from onEnter; walk a snapshot.
+    auto children = m_children;
+    for (Node* c : children)
+        if (c->m_parent == this && !c->m_running) c->onEnter();
+}
+
+void Node::onExit() {
+    m_running = false;
+    auto children = m_children;
+    for (Node* c : children)
+        if (c->m_parent == this && c->m_running) c->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleUpdate();
+    for (Node* c : m_children) c->cleanup();
+}
+
+// --- actions ----------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    Director::getInstance()->actionManager().addAction(action, this, m_paused);
+    return action;
+}
+
+void Node::stopAllActions() {
+    if (Director* d = Director::peekInstance()) d->actionManager().removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    if (Director* d = Director::peekInstance()) d->actionManager().removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    if (Director* d = Director::peekInstance()) d->actionManager().removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    Director* d = Director::peekInstance();
+    return d ? d->actionManager().getActionByTag(tag, this) : nullptr;
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    Director* d = Director::peekInstance();
+    return d ? d->actionManager().getNumberOfRunningActionsInTarget(this) : 0;
+}
+
+void Node::pause() {
+    m_paused = true;
+    Director::getInstance()->actionManager().pauseTarget(this);
+}
+
+void Node::resume() {
+    m_paused = false;
+    Director::getInstance()->actionManager().resumeTarget(this);
+}
+
+// --- drawing ----------------------------------------------------------------------------
+
+void Node::visit(RenderQueue& queue, const Affine& parent) {
+    if (!m_visible) return;
+    Affine world = parent * getNodeToParentTransform();
+    size_t i = 0, n = m_children.size();
+    for (; i < n && m_children[i]->m_localZ < 0; ++i) m_children[i]->visit(queue, world);
+    draw(queue, world);
+    for (; i < n; ++i) m_children[i]->visit(queue, world);
+}
+
+void Node::visit() {
+    RenderQueue* q = RenderQueue::current();
+    if (q) visit(*q, Affine{});
+}
+
+void Node::draw(RenderQueue&, const Affine&) {}
+
+// --- dump -------------------------------------------------------------------------------
+
+namespace {
+void fmtFloat(std::string& out, float v) {
+    char buf[32];
+    if (v == std::floor(v) && std::fabs(v) < 1e9f)
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+    else
+        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+    out += buf;
+}
+
+void dumpNode(const Node* n, int depth, std::string& out) {
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += n->getName().empty() ? "-" : n->getName();
+    out += ' ';
+    out += n->typeName();
+    out += n->isVisible() ? " visible" : " hidden";
+    out += " pos=";
+    fmtFloat(out, n->getPosition().x);
+    out += ',';
+    fmtFloat(out, n->getPosition().y);
+    out += " scale=";
+    fmtFloat(out, n->getScaleX());
+    out += ',';
+    fmtFloat(out, n->getScaleY());
+    char buf[64];
+    const Color3B& c = n->getColor();
+    std::snprintf(buf, sizeof buf, " opacity=%u color=%u,%u,%u z=", n->getOpacity(), c.r, c.g, c.b);
+    out += buf;
+    fmtFloat(out, n->getGlobalZOrder());
+    std::string d = n->describe();
+    if (!d.empty()) {
+        out += ' ';
+        out += d;
+    }
+    out += '\n';
+    for (const Node* c2 : n->getChildren()) dumpNode(c2, depth + 1, out);
+}
+}  // namespace
+
+std::string dumpTree(const Node* root) {
+    std::string out;
+    if (root) dumpNode(root, 0, out);
+    return out;
+}
+
+}  // namespace vx
