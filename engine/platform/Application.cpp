@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <cctype>
+#include <ctime>
 
 #include "base/Log.h"
 
@@ -41,6 +42,10 @@ Application& Application::instance() {
 Platform& Application::platform() const {
     static Platform quiet;
     return m_platform ? *m_platform : quiet;
+}
+
+uint32_t Application::randomSeed() const {
+    return m_seed ? *m_seed : static_cast<uint32_t>(std::time(nullptr));
 }
 
 void Application::enterBackground() {

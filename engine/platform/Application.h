@@ -1,7 +1,9 @@
 // The application and its delegate, and the device services every backend answers.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vx {
@@ -55,6 +57,11 @@ public:
     void setPlatform(std::unique_ptr<Platform> p) { m_platform = std::move(p); }
     Platform& platform() const;
 
+    // The seed for the C library's generator: the one given on the command line, else the time.
+    void setFixedRandomSeed(std::optional<uint32_t> seed) { m_seed = seed; }
+    std::optional<uint32_t> fixedRandomSeed() const { return m_seed; }
+    uint32_t randomSeed() const;
+
     // Forwarded by the backend from the operating system.
     void enterBackground();
     void enterForeground();
@@ -64,6 +71,7 @@ private:
     ApplicationDelegate* m_delegate = nullptr;
     GLContextAttrs m_attrs;
     std::unique_ptr<Platform> m_platform;
+    std::optional<uint32_t> m_seed;
     bool m_background = false;
 };
 

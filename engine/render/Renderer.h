@@ -60,6 +60,11 @@ struct DrawList {
 };
 
 // How world points map to the target: the visible rectangle [0,w]x[0,h], y up.
+//
+// Orientation: textures hold pictures top row first (v = 0 is the top), whether uploaded or drawn
+// into as a target; the renderer flips its projection when drawing into a target so that a target's
+// texture shows upright when drawn like any other. `readPixels` returns rows top-down for targets and
+// for the window alike. An untextured command (texture 0) samples white.
 struct Viewport {
     float width = 0, height = 0;
 };
