@@ -1,0 +1,35 @@
+// The command line of `vantor`: the same options on every backend.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+struct Options {
+    std::string backend;  // empty: sdl when a display is usable, else an error
+    int width = 1280;
+    int height = 720;
+    int64_t frames = -1;
+    std::optional<uint32_t> seed;
+    std::string dataDir;  // empty: the built-in default
+    std::string saveDir;  // empty: the per-user default
+    std::string script;
+    int language = -1;
+    std::string profile;
+    bool dumpTree = false;
+    std::string logs;  // comma-separated journal names
+    std::string screenshot;
+    bool summary = false;
+    bool help = false;
+};
+
+// Parses argv; false with a message naming the bad option.
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* usageText();
+// ~/.local/share/vantor (or $XDG_DATA_HOME/vantor).
+std::string defaultSaveDir();
+
+}  // namespace vantor

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "TestNodes.h"
+#include "base/Director.h"
+#include "render/RenderQueue.h"
+
+using namespace vx;
+using vxtest::QuadNode;
+
+namespace {
+
+class NodeTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        AutoreleasePool::instance().drain();
+        Director::destroyInstance();
+    }
+    static std::vector<std::string> names(const Node* n) {
+        std::vector<std::string> out;
+        for (auto* c : n->getChildren()) out.push_back(c->getName());
+        return out;
+    }
+    static std::vector<int> order(Node* root) {
+        RenderQueue q;
+        root->visit(q, Affine{});
+        DrawList list;
+        q.flatten(list);
+        return vxtest::drawOrder(list);
+    }
+};
+
+TEST_F(NodeTest, ChildrenKeepInsertionOrderWithinLocalZ) {
+    RefPtr<Node> root = Node::create();
+    root->addChild(QuadNode::make("a", 1));
+    root->addChild(QuadNode::make("b", 2), 5);
+    root->addChild(QuadNode::make("c", 3));
+    root->addChild(QuadNode::make("d", 4), 5);
+    root->addChild(QuadNode::make("e", 5), -1);
+    EXPECT_EQ(names(root.get()), (std::vector<std::string>{"e", "a", "c", "b", "d"}));
+    EXPECT_EQ(root->getChildByName("c")->getParent(), root.get());
+    EXPECT_EQ(root->getChildByName("zz"), nullptr);
+}
+
+TEST_F(NodeTest, ReplaceAndSwapEditTheListInPlace) {
+    RefPtr<Node> root = Node::create();
+    for (const char* n : {"a", "b", "c"}) root->addChild(QuadNode::make(n, 0));
+    RefPtr<Node> old = root->getChildByName("b");
+    root->replaceChildAt(1, QuadNode::make("x", 0));
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(names(root.get()), (std::vector<std::string>{"a", "x", "c"}));
+    EXPECT_EQ(old->getParent(), nullptr);
+    EXPECT_EQ(old->getReferenceCount(), 1u);  // only our RefPtr holds it now
+    root->swapLastTwoChildren();
+    EXPECT_EQ(names(root.get()), (std::vector<std::string>{"a", "c", "x"}));
+    root->replaceChildAt(7, QuadNode::make("y", 0));  // out of range: nothing changes
+    EXPECT_EQ(root->getChildrenCount(), 3u);
+}
+
+TEST_F(NodeTest, RemoveWithAndWithoutCleanup) {
+    RefPtr<Node> root = Node::create();
+    RefPtr<Node> child = Node::create();
+    root->addChild(child.get());
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(child->getReferenceCount(), 2u);
+    child->scheduleUpdate();
+    root->removeChild(child.get(), false);
+    EXPECT_TRUE(child->isScheduled());
+    root->addChild(child.get());
+    root->removeChild(child.get(), true);
+    EXPECT_FALSE(child->isScheduled());
+    EXPECT_EQ(child->getReferenceCount(), 1u);
+    root->addChild(Node::create());
+    root->addChild(Node::create());
+    root->removeAllChildren();
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTest, DeletingAnAttachedNodeLeavesItsParentConsistent) {
+    RefPtr<Node> root = Node::create();
+    auto* owned = new Node();  // game code may own nodes with plain new/delete
+    owned->retain();           // the parent's reference will be dropped by delete, not release
+    root->addChild(owned);
+    owned->addChild(Node::create());
+    delete owned;
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTest, DrawOrderIsGlobalZThenTreeOrder) {
+    RefPtr<Node> root = Node::create();
+    auto* a = QuadNode::make("a", 1);
+    auto* b = QuadNode::make("b", 2);
+    auto* c = QuadNode::make("c", 3);
+    auto* d = QuadNode::make("d", 4);
+    root->addChild(a);
+    root->addChild(b);
+    b->addChild(c);
+    root->addChild(d);
+    EXPECT_EQ(order(root.get()), (std::vector<int>{1, 2, 3, 4}));
+    a->setGlobalZOrder(3);  // a jumps over everything at 0
+    c->setGlobalZOrder(-1); // c goes below all
+    EXPECT_EQ(order(root.get()), (std::vector<int>{3, 2, 4, 1}));
+    auto* under = QuadNode::make("under", 5);
+    d->addChild(under, -1);  // negative local z draws before its parent
+    a->setGlobalZOrder(0);
+    c->setGlobalZOrder(0);
+    EXPECT_EQ(order(root.get()), (std::vector<int>{1, 2, 3, 5, 4}));
+    b->setVisible(false);  // hides its subtree
+    EXPECT_EQ(order(root.get()), (std::vector<int>{1, 5, 4}));
+}
+
+TEST_F(NodeTest, BoundingBoxAndTransforms) {
+    RefPtr<Node> n = Node::create();
+    n->setContentSize({50, 40});
+    n->setAnchorPoint({0.5f, 0.5f});
+    n->setPosition(100, 200);
+    n->setScale(2, 1);
+    Rect bb = n->getBoundingBox();
+    EXPECT_FLOAT_EQ(bb.minX(), 50);
+    EXPECT_FLOAT_EQ(bb.minY(), 180);
+    EXPECT_FLOAT_EQ(bb.size.width, 100);
+    EXPECT_FLOAT_EQ(bb.size.height, 40);
+
+    RefPtr<Node> parent = Node::create();
+    parent->setPosition(10, 20);
+    parent->addChild(n.get());
+    Vec2 w = n->convertToWorldSpace({0, 0});
+    EXPECT_FLOAT_EQ(w.x, 60);
+    EXPECT_FLOAT_EQ(w.y, 200);
+    Vec2 back = n->convertToNodeSpace(w);
+    EXPECT_NEAR(back.x, 0, 1e-4);
+    EXPECT_NEAR(back.y, 0, 1e-4);
+
+    n->setScale(1);
+    n->setRotation(90);  // clockwise: the content's x axis points down
+    Vec2 r = n->getNodeToParentTransform().apply({35, 20});  // 10 right of the anchor
+    EXPECT_NEAR(r.x, 100, 1e-4);
+    EXPECT_NEAR(r.y, 190, 1e-4);
+}
+
+// A subclass that stores positions top-down, the way the game's sprite wrapper does.
+class TopDown : public Node {
+public:
+    void setPosition(float x, float y) override {
+        float h = getParent() ? getParent()->getContentSize().height : 0;
+        Node::setPosition(x, getParent() ? h - y : y);
+        ++calls;
+    }
+    int calls = 0;
+};
+
+TEST_F(NodeTest, SetPositionYGoesThroughTheVirtualSetter) {
+    RefPtr<Node> parent = Node::create();
+    parent->setContentSize({100, 600});
+    auto* t = makeAuto<TopDown>();
+    parent->addChild(t);
+    t->setPosition(5, 20);
+    EXPECT_FLOAT_EQ(t->getPosition().y, 580);
+    t->setPositionY(30);
+    EXPECT_EQ(t->calls, 2);
+    EXPECT_FLOAT_EQ(t->getPosition().x, 5);  // the override received (current x, y)
+    EXPECT_FLOAT_EQ(t->getPosition().y, 570);
+    t->setPositionX(7);  // base setPositionX keeps the engine y as it is
+    EXPECT_FLOAT_EQ(t->getPosition().x, 7);
+    EXPECT_EQ(t->calls, 2);
+}
+
+TEST_F(NodeTest, OpacityIsEightBitAndCascadesOnlyWhenAsked) {
+    RefPtr<Node> parent = Node::create();
+    auto* child = Node::create();
+    parent->addChild(child);
+    parent->setOpacity(static_cast<uint8_t>(0.5f * 255));  // callers truncate to 127
+    child->setOpacity(200);
+    EXPECT_EQ(parent->getOpacity(), 127);
+    EXPECT_EQ(child->getDisplayedOpacity(), 200);
+    parent->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 200 * 127 / 255);
+    parent->setColor({255, 0, 128});
+    parent->setCascadeColorEnabled(true);
+    child->setColor({100, 100, 100});
+    EXPECT_EQ(child->getDisplayedColor(), (Color3B{100, 0, 50}));
+}
+
+TEST_F(NodeTest, TreeDumpShowsStateLines) {
+    RefPtr<Node> root = Node::create();
+    root->setName("root");
+    auto* q = QuadNode::make("quad", 1);
+    q->setPosition(1.5f, 2);
+    q->setVisible(false);
+    q->setGlobalZOrder(3);
+    root->addChild(q);
+    std::string d = dumpTree(root.get());
+    EXPECT_NE(d.find("root Node visible pos=0,0"), std::string::npos) << d;
+    EXPECT_NE(d.find("  quad Node hidden pos=1.50,2 scale=1,1 opacity=255 color=255,255,255 z=3"),
+              std::string::npos)
+        << d;
+}
+
+}  // namespace
