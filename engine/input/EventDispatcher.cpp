@@ -191,9 +191,15 @@ void sendCancelled(EventListenerTouchOneByOne* l, Touch* t) {
 
 void EventDispatcher::touchBegan(int id, float x, float y, int buttons) {
     Impl& im = *m_impl;
-    // A touch that begins again without having ended: its claimers are told it is over first, so
-    // none of them waits forever for an end.
-    if (im.touches.count(id)) touchCancelled(id, x, y, buttons);
+    // A touch that begins again without having ended: its claimers are told it is over first (where
+    // it last was), so none of them waits forever for an end.
+    if (auto old = im.touches.find(id); old != im.touches.end()) {
+        std::shared_ptr<Impl::TouchState> prev = std::move(old->second);
+        im.touches.erase(old);
+        if (!prev->dropped)
+            for (auto& l : prev->claimers)
+                if (Impl::live(l.get())) sendCancelled(l.get(), &prev->touch);
+    }
 
     auto st = std::make_shared<Impl::TouchState>();
     Touch& t = st->touch;
