@@ -11,7 +11,9 @@
 
 namespace vx {
 
-EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() { return makeAuto<EventListenerTouchOneByOne>(); }
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    return makeAuto<EventListenerTouchOneByOne>();
+}
 
 EventListenerKeyboard* EventListenerKeyboard::create() { return makeAuto<EventListenerKeyboard>(); }
 
@@ -42,8 +44,8 @@ struct EventDispatcher::Impl {
     void forgetClaims(const EventListener* l) {
         for (auto& [id, st] : touches) {
             auto& c = st->claimers;
-            c.erase(std::remove_if(c.begin(), c.end(), [l](const TouchListenerPtr& p) { return p.get() == l; }),
-                    c.end());
+            auto same = [l](const TouchListenerPtr& p) { return p.get() == l; };
+            c.erase(std::remove_if(c.begin(), c.end(), same), c.end());
         }
     }
 

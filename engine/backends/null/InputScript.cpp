@@ -15,12 +15,12 @@ namespace {
 
 using Kind = ScriptEvent::Kind;
 
-struct EventSpec {
+struct EventName {
     const char* name;
     Kind kind;
 };
 
-constexpr EventSpec kEvents[] = {
+constexpr EventName kEvents[] = {
     {"down", Kind::Down},         {"move", Kind::Move},       {"up", Kind::Up},
     {"cancel", Kind::Cancel},     {"cancel_all", Kind::CancelAll}, {"key_down", Kind::KeyDown},
     {"key_up", Kind::KeyUp},      {"hover", Kind::Hover},     {"text", Kind::Text},
@@ -191,21 +191,21 @@ bool parseLine(const std::vector<Token>& toks, ScriptEvent* ev, LineError* err) 
         return false;
     }
     const Token& name = toks[1];
-    const EventSpec* spec = nullptr;
+    const EventName* entry = nullptr;
     if (!name.quoted)
         for (const auto& s : kEvents)
-            if (name.text == s.name) spec = &s;
-    if (!spec) {
+            if (name.text == s.name) entry = &s;
+    if (!entry) {
         err->what = "unknown event " + quote(name.text);
         return false;
     }
-    ev->kind = spec->kind;
-    LineParser p(toks, spec->name);
-    switch (spec->kind) {
+    ev->kind = entry->kind;
+    LineParser p(toks, entry->name);
+    switch (entry->kind) {
         case Kind::Down:
         case Kind::Move:
         case Kind::Up: {
-            ev->buttons = spec->kind == Kind::Up ? 0 : 1;
+            ev->buttons = entry->kind == Kind::Up ? 0 : 1;
             if (!p.integer(2, "touch id", 0, INT_MAX, &ev->id, err) || !p.real(3, "x", &ev->x, err) ||
                 !p.real(4, "y", &ev->y, err))
                 return false;
@@ -226,7 +226,7 @@ bool parseLine(const std::vector<Token>& toks, ScriptEvent* ev, LineError* err) 
             } else {
                 KeyCode code = k.quoted ? KeyCode::None : keyCodeFromName(k.text.c_str());
                 if (code == KeyCode::None) {
-                    err->what = "unknown key " + quote(k.text) + " for " + spec->name;
+                    err->what = "unknown key " + quote(k.text) + " for " + entry->name;
                     return false;
                 }
                 ev->key = keyValue(code);

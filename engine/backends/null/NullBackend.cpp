@@ -23,7 +23,8 @@ bool NullBackend::init(const BackendOptions& options, std::string* error) {
         }
         m_script = std::move(script);
     }
-    Director::getInstance()->setFrameSize(static_cast<float>(options.width), static_cast<float>(options.height));
+    Director::getInstance()->setFrameSize(static_cast<float>(options.width),
+                                          static_cast<float>(options.height));
     Application& app = Application::instance();
     app.setPlatform(std::make_unique<NullPlatform>(NullPlatform::languageFromEnvironment(options.language)));
     if (options.seed) app.setFixedRandomSeed(options.seed);
@@ -64,7 +65,8 @@ int NullBackend::run(ApplicationDelegate& delegate) {
 
     int64_t limit = m_options.frames;
     const bool defaulted = limit < 0;
-    if (defaulted) limit = m_script.empty() ? kFramesWithoutScript : m_script.lastFrame() + 1 + kFramesAfterScript;
+    if (defaulted)
+        limit = m_script.empty() ? kFramesWithoutScript : m_script.lastFrame() + 1 + kFramesAfterScript;
 
     Director* d = Director::getInstance();
     const auto& events = m_script.events();

@@ -134,8 +134,8 @@ TEST_F(Dispatch, TouchCarriesViewLocationsAndButtons) {
     auto* l = EventListenerTouchOneByOne::create();
     auto rec = [&seen](const char* what, Touch* t) {
         char buf[160];
-        std::snprintf(buf, sizeof buf, "%s id=%d at %g,%g prev %g,%g start %g,%g buttons %d", what, t->getId(),
-                      t->getLocation().x, t->getLocation().y, t->getPreviousLocation().x,
+        std::snprintf(buf, sizeof buf, "%s id=%d at %g,%g prev %g,%g start %g,%g buttons %d", what,
+                      t->getId(), t->getLocation().x, t->getLocation().y, t->getPreviousLocation().x,
                       t->getPreviousLocation().y, t->getStartLocation().x, t->getStartLocation().y,
                       t->getButtons());
         seen.push_back(buf);
