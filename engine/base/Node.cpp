@@ -7,6 +7,7 @@
 
 #include "base/Action.h"
 #include "base/Director.h"
+#include "input/EventDispatcher.h"
 #include "render/RenderQueue.h"
 
 namespace vx {
@@ -20,6 +21,7 @@ Node::~Node() {
     if (d) {
         d->actionManager().removeAllActionsFromTarget(this);
         d->scheduler().unschedule(this);
+        d->eventDispatcher().removeEventListenersForTarget(this);
     }
     // Deleted while still attached (plain delete by an owner): leave the parent's list without
     // touching the reference the parent would otherwise drop.

@@ -6,6 +6,11 @@
 // swallows touches keeps a claimed touch from the listeners below it. Listeners registered with a
 // node's scene-graph priority are asked from the top-most drawn node down; fixed-priority listeners
 // come after them.
+//
+// The order is worked out from the running scene at each event, hidden nodes included; listeners of
+// one node, and fixed listeners of equal priority, are asked in the order they were added. Only
+// enabled listeners whose node is running are asked, also for the later events of a claimed touch.
+// Listeners added during a dispatch wait for the next event; removed ones are not called again.
 #pragma once
 
 #include <functional>
