@@ -43,6 +43,9 @@ Director::~Director() {
     }
     AutoreleasePool::instance().drain();
     m_actions.removeAllActions();
+    // Listeners go before the dispatcher: a node freed by the last listener's release still finds
+    // a dispatcher to unregister from.
+    m_dispatcher->removeAllEventListeners();
     m_dispatcher.reset();
     if (g_director == this) g_director = nullptr;
 }
