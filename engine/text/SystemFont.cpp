@@ -123,7 +123,9 @@ struct SystemFont::Face {
 };
 
 const std::vector<std::string>& SystemFont::fallbackFileNames() {
-    static const std::vector<std::string> names = {"DejaVuSans.ttf", "DroidSansFallbackFull.ttf", "Loma.ttf"};
+    // The CJK fallback has next to no Hangul; a Korean face is used where one is installed.
+    static const std::vector<std::string> names = {"DejaVuSans.ttf", "DroidSansFallbackFull.ttf", "Loma.ttf",
+                                                   "NanumGothic.ttf"};
     return names;
 }
 

@@ -3,9 +3,10 @@
 // The game asks for a family it expects the device to have (for the scripts our bitmap fonts do not
 // cover). We do not look families up by name: every family maps to one fallback chain of faces that
 // the distribution ships, found by file name under the folders of VX_SYSTEM_FONT_DIRS (searched
-// recursively) - DejaVuSans.ttf for Latin and Cyrillic, DroidSansFallbackFull.ttf for CJK, Hangul and
-// kana, Loma.ttf for Thai. Each character comes from the first face that has it. A family that names
-// a font file (".ttf", ".otf", ".ttc") that exists puts that file in front of the chain.
+// recursively) - DejaVuSans.ttf for Latin and Cyrillic, DroidSansFallbackFull.ttf for Chinese and
+// kana, Loma.ttf for Thai, NanumGothic.ttf for Hangul where it is installed (the CJK face has next to
+// none). Each character comes from the first face that has it. A family that names a font file
+// (".ttf", ".otf", ".ttc") that exists puts that file in front of the chain.
 //
 // Glyphs are rendered on first use into atlas pages (white with alpha, so that the label's colour
 // tints them); a full page is followed by a new one, and glyphs already placed never move. The line
