@@ -125,7 +125,8 @@ struct SavedState {
         glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
         glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearStencil);
-        for (GLuint i = 0; i < 3; ++i) glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &attribEnabled[i]);
+        for (GLuint i = 0; i < 3; ++i)
+            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &attribEnabled[i]);
     }
 
     static void setEnabled(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
@@ -153,7 +154,8 @@ struct SavedState {
                             static_cast<GLenum>(blendSrcAlpha), static_cast<GLenum>(blendDstAlpha));
         glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
         glClearStencil(clearStencil);
-        for (GLuint i = 0; i < 3; ++i) attribEnabled[i] ? glEnableVertexAttribArray(i) : glDisableVertexAttribArray(i);
+        for (GLuint i = 0; i < 3; ++i)
+            attribEnabled[i] ? glEnableVertexAttribArray(i) : glDisableVertexAttribArray(i);
     }
 };
 
@@ -214,7 +216,8 @@ struct GlRenderer::Impl {
     void checkErrors(const char* where) {
 #ifndef NDEBUG
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
-            if (glErrorsSeen.insert(e).second) logAt(LogLevel::Warning, "gl: error 0x%04x after %s", e, where);
+            if (glErrorsSeen.insert(e).second)
+                logAt(LogLevel::Warning, "gl: error 0x%04x after %s", e, where);
 #else
         (void)where;
 #endif
@@ -244,8 +247,8 @@ GLuint compileShader(GLenum type, const std::string& src, std::string* error) {
     glGetShaderInfoLog(s, len, nullptr, info.data());
     info.resize(std::strlen(info.c_str()));
     if (error)
-        *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader does not compile: " +
-                 info;
+        *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                 " shader does not compile: " + info;
     glDeleteShader(s);
     return 0;
 }
@@ -331,7 +334,8 @@ bool GlRenderer::init(std::string* error) {
         m->warnOnce("nostencil", "the window has no stencil buffer; clipped nodes draw unclipped");
 
     if (!buildProgram(defaultVertexShader(), defaultFragmentShader(), m->defaultProgram, error)) return false;
-    if (!buildProgram(defaultVertexShader(), kThresholdFragmentShader, m->thresholdProgram, error)) return false;
+    if (!buildProgram(defaultVertexShader(), kThresholdFragmentShader, m->thresholdProgram, error))
+        return false;
     m->thresholdLocation = glGetUniformLocation(m->thresholdProgram.id, "u_alphaThreshold");
 
     {
@@ -382,7 +386,8 @@ void GlRenderer::setWindowPixelSize(int width, int height) {
 TextureHandle GlRenderer::createTexture(int width, int height, const uint8_t* rgba, TextureFilter filter) {
     if (!m->ready) return 0;
     if (width <= 0 || height <= 0 || width > m_maxTextureSize || height > m_maxTextureSize) {
-        logAt(LogLevel::Warning, "gl: texture of %dx%d refused (sides 1..%d)", width, height, m_maxTextureSize);
+        logAt(LogLevel::Warning, "gl: texture of %dx%d refused (sides 1..%d)", width, height,
+              m_maxTextureSize);
         return 0;
     }
     TextureBindingGuard guard;
@@ -411,8 +416,8 @@ void GlRenderer::updateTexture(TextureHandle tex, int x, int y, int width, int h
     if (it == m->textures.end() || !rgba) return;
     const TextureInfo& t = it->second;
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || width > t.width - x || height > t.height - y) {
-        logAt(LogLevel::Warning, "gl: texture update %d,%d %dx%d outside its %dx%d picture", x, y, width, height,
-              t.width, t.height);
+        logAt(LogLevel::Warning, "gl: texture update %d,%d %dx%d outside its %dx%d picture", x, y, width,
+              height, t.width, t.height);
         return;
     }
     TextureBindingGuard guard;
@@ -491,7 +496,8 @@ TargetHandle GlRenderer::createTarget(TextureHandle texture, int width, int heig
         glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
         if (glGetError() == GL_NO_ERROR) {
             if (withDepth)
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                          t.depthStencil);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
             if (withDepth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
@@ -501,8 +507,8 @@ TargetHandle GlRenderer::createTarget(TextureHandle texture, int width, int heig
         t.depthStencil = 0;
         return false;
     };
-    bool complete = (m_packedDepthStencil && attach(GL_DEPTH24_STENCIL8_OES, true)) ||
-                    attach(GL_STENCIL_INDEX8, false);
+    bool complete =
+        (m_packedDepthStencil && attach(GL_DEPTH24_STENCIL8_OES, true)) || attach(GL_STENCIL_INDEX8, false);
     if (complete) {
         // A new renderbuffer holds anything; clipping relies on the stencil starting at zero.
         GLint prevMask = 0, prevClear = 0;
@@ -546,7 +552,8 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
     if (target != 0) {
         auto it = m->targets.find(target);
         if (it == m->targets.end()) {
-            m->warnOnce("target" + std::to_string(target), "drawing into unknown target " + std::to_string(target));
+            m->warnOnce("target" + std::to_string(target),
+                        "drawing into unknown target " + std::to_string(target));
             return;
         }
         if (!m->textures.count(it->second.texture)) {
@@ -613,7 +620,8 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
             auto flush = [&](uint32_t end) {
                 if (end <= start) return;
                 uintptr_t offset = m->shortIndices.size() * sizeof(uint16_t);
-                for (uint32_t k = start; k < end; ++k) m->shortIndices.push_back(static_cast<uint16_t>(idx[k] - lo));
+                for (uint32_t k = start; k < end; ++k)
+                    m->shortIndices.push_back(static_cast<uint16_t>(idx[k] - lo));
                 m->pieces.push_back({offset, static_cast<GLsizei>(end - start), lo});
             };
             for (uint32_t k = 0; k < n; k += 3) {
@@ -648,11 +656,13 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
                      list.vertices.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo);
         if (shortIndices)
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->shortIndices.size() * sizeof(uint16_t)),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(m->shortIndices.size() * sizeof(uint16_t)),
                          m->shortIndices.data(), GL_STREAM_DRAW);
         else
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
-                         list.indices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
+                         GL_STREAM_DRAW);
         glEnableVertexAttribArray(kPositionAttrib);
         glEnableVertexAttribArray(kTexCoordAttrib);
         glEnableVertexAttribArray(kColorAttrib);
@@ -690,9 +700,7 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             break;
-        case BlendMode::Opaque:
-            glDisable(GL_BLEND);
-            break;
+        case BlendMode::Opaque: glDisable(GL_BLEND); break;
         }
     };
     // Draws command `i`, as colour or (stencilPass) as a stencil shape with that alpha threshold.
@@ -711,8 +719,9 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
                 if (it != m->programs.end())
                     p = &it->second;
                 else
-                    m->warnOnce("program" + std::to_string(c.program),
-                                "unknown program " + std::to_string(c.program) + ", drawing with the default");
+                    m->warnOnce(
+                        "program" + std::to_string(c.program),
+                        "unknown program " + std::to_string(c.program) + ", drawing with the default");
             }
             useProgram(p);
             if (c.uniforms)
@@ -772,7 +781,7 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
     };
     std::vector<OpenClip> clips;
     const int maxLevel = stencilBits >= 8 ? 255 : (1 << std::max(stencilBits, 0)) - 1;
-    int level = 0;         // where content draws now
+    int level = 0;  // where content draws now
     bool inStencil = false;
     int ignoredClips = 0;  // clips inside a stencil: their geometry just marks the outer stencil
 
@@ -804,7 +813,8 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
                 break;
             }
             bool active = level < maxLevel && stencilBits > 0;
-            if (!active && stencilBits > 0) m->warnOnce("depth", "clips nested deeper than the stencil allows");
+            if (!active && stencilBits > 0)
+                m->warnOnce("depth", "clips nested deeper than the stencil allows");
             clips.push_back({level, c.alphaThreshold, c.inverted, active});
             inStencil = true;
             glEnable(GL_STENCIL_TEST);

@@ -51,7 +51,9 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string* error, bool* f
         bool ok = openMixer(&second);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!ok) {
-            if (error) *error = "the audio device does not open (" + first + "), nor the dummy driver (" + second + ")";
+            if (error)
+                *error =
+                    "the audio device does not open (" + first + "), nor the dummy driver (" + second + ")";
             return nullptr;
         }
         if (fellBack) *fellBack = true;
@@ -85,10 +87,14 @@ bool SdlAudioDevice::load(const std::string& path) {
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!rw) return false;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);  // decodes it all now, so `data` may go
+    // Closed here rather than by the loader, which forgets to on some of its error paths. The chunk
+    // is decoded whole, so neither the stream nor `data` is needed afterwards.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
     if (!chunk) {
         if (m_reported.insert(path).second)
-            logAt(LogLevel::Warning, "audio: %s: not a sound this mixer decodes (%s)", path.c_str(), Mix_GetError());
+            logAt(LogLevel::Warning, "audio: %s: not a sound this mixer decodes (%s)", path.c_str(),
+                  Mix_GetError());
         return false;
     }
     m_chunks.emplace(path, chunk);

@@ -51,7 +51,7 @@ private:
 
     std::unordered_map<std::string, Mix_Chunk*> m_chunks;
     std::set<std::string> m_reported;  // files already said to be unreadable
-    std::vector<int> m_generation;  // per channel, bumped at each start
+    std::vector<int> m_generation;     // per channel, bumped at each start
     int m_channels = 0;
     std::string m_driver;
     bool m_open = false;

@@ -50,8 +50,8 @@ int deviceLanguage(int option) {
 }
 
 bool sameAttrs(const GLContextAttrs& a, const GLContextAttrs& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha && a.depth == b.depth &&
-           a.stencil == b.stencil && a.multisampling == b.multisampling;
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha &&
+           a.depth == b.depth && a.stencil == b.stencil && a.multisampling == b.multisampling;
 }
 
 std::string describe(const GLContextAttrs& a) {
@@ -105,8 +105,9 @@ bool SdlBackend::usable(std::string* why) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!offscreen && !(x11 && *x11) && !(wayland && *wayland)) {
         if (why)
-            *why = "no display (DISPLAY and WAYLAND_DISPLAY are unset); set SDL_VIDEODRIVER=offscreen for a "
-                   "window without one, or use --backend null";
+            *why =
+                "no display (DISPLAY and WAYLAND_DISPLAY are unset); set SDL_VIDEODRIVER=offscreen for a "
+                "window without one, or use --backend null";
         return false;
     }
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -160,8 +161,8 @@ bool SdlBackend::createWindow(const GLContextAttrs& wanted, std::string* error) 
             continue;
         }
         if (!sameAttrs(t, wanted))
-            logAt(LogLevel::Warning, "sdl: GL context with %s refused, made one with %s", describe(wanted).c_str(),
-                  describe(t).c_str());
+            logAt(LogLevel::Warning, "sdl: GL context with %s refused, made one with %s",
+                  describe(wanted).c_str(), describe(t).c_str());
         int v = 0;
         m->granted = t;
         if (SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &v) == 0) m->granted.red = v;
@@ -274,10 +275,11 @@ int SdlBackend::run(ApplicationDelegate& delegate) {
         app.setDelegate(&delegate);
         delegate.initGLContextAttrs();
         if (!sameAttrs(before, Application::getGLContextAttrs()))
-            logAt(LogLevel::Warning,
-                  "sdl: the delegate's GL attributes came after the context was made (set the delegate before "
-                  "init); the context keeps %s",
-                  describe(m->granted).c_str());
+            logAt(
+                LogLevel::Warning,
+                "sdl: the delegate's GL attributes came after the context was made (set the delegate before "
+                "init); the context keeps %s",
+                describe(m->granted).c_str());
     }
     int rc = 0;
     if (!delegate.applicationDidFinishLaunching()) {

@@ -81,9 +81,7 @@ int SdlEvents::wait(int timeoutMs) {
 void SdlEvents::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        mouseButton(e, e.type == SDL_MOUSEBUTTONDOWN);
-        break;
+    case SDL_MOUSEBUTTONUP: mouseButton(e, e.type == SDL_MOUSEBUTTONDOWN); break;
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers arrive as finger events
         const int x = e.motion.x, y = e.motion.y;
@@ -108,30 +106,17 @@ void SdlEvents::handle(const SDL_Event& e) {
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP:
-        finger(e);
-        break;
+    case SDL_FINGERUP: finger(e); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        key(e, e.type == SDL_KEYDOWN);
-        break;
+    case SDL_KEYUP: key(e, e.type == SDL_KEYDOWN); break;
     case SDL_TEXTINPUT:
         if (dispatcher().wantsTextInput()) dispatcher().textInput(e.text.text);
         break;
-    case SDL_WINDOWEVENT:
-        window(e);
-        break;
-    case SDL_APP_WILLENTERBACKGROUND:
-        Application::instance().enterBackground();
-        break;
-    case SDL_APP_DIDENTERFOREGROUND:
-        Application::instance().enterForeground();
-        break;
-    case SDL_QUIT:
-        Director::getInstance()->end();
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT: window(e); break;
+    case SDL_APP_WILLENTERBACKGROUND: Application::instance().enterBackground(); break;
+    case SDL_APP_DIDENTERFOREGROUND: Application::instance().enterForeground(); break;
+    case SDL_QUIT: Director::getInstance()->end(); break;
+    default: break;
     }
     // A listener may have taken or given the keyboard focus just now.
     syncTextInput();
@@ -170,7 +155,7 @@ void SdlEvents::finger(const SDL_Event& e) {
     if (e.type == SDL_FINGERDOWN) {
         if (it != m_fingers.end()) return;
         int id = 0;  // the smallest id no finger holds: first finger 0, second 1, ...
-        for (bool taken = true; taken; ) {
+        for (bool taken = true; taken;) {
             taken = false;
             for (const auto& [f, used] : m_fingers)
                 if (used == id) {
@@ -230,9 +215,7 @@ void SdlEvents::window(const SDL_Event& e) {
         Application::instance().enterBackground();
         break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN:
-        Application::instance().enterForeground();
-        break;
+    case SDL_WINDOWEVENT_SHOWN: Application::instance().enterForeground(); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (e.window.data1 > 0 && e.window.data2 > 0) {
             Director::getInstance()->setFrameSize(static_cast<float>(e.window.data1),
@@ -240,8 +223,7 @@ void SdlEvents::window(const SDL_Event& e) {
             if (m_onResize) m_onResize(e.window.data1, e.window.data2);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

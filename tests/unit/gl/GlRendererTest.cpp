@@ -127,7 +127,8 @@ TEST_F(GlRendererTest, NearestAndLinearSampling) {
         SCOPED_TRACE(c.name);
         TextureHandle tex = gl->createTexture(2, 1, blackWhite, c.created);
         if (c.switchTo)
-            gl->setTextureFilter(tex, c.created == TextureFilter::Linear ? TextureFilter::Nearest : TextureFilter::Linear);
+            gl->setTextureFilter(
+                tex, c.created == TextureFilter::Linear ? TextureFilter::Nearest : TextureFilter::Linear);
         RenderQueue q;
         quad(q, 0, 0, 4, 1, kWhite, textured(tex));
         render(q, target, 4, 1);
@@ -177,8 +178,8 @@ TEST_P(SurfaceTest, TriangleStencilClipsAQuad) {
     quad(q, 0, 0, kWidth, kHeight, kRed);
     q.endClip();
     Pixels p = draw(q);
-    EXPECT_EQ(p.at(4, kHeight - 4), kRed);       // bottom-left
-    EXPECT_EQ(p.at(kWidth - 4, 4), kBlack);      // top-right
+    EXPECT_EQ(p.at(4, kHeight - 4), kRed);   // bottom-left
+    EXPECT_EQ(p.at(kWidth - 4, 4), kBlack);  // top-right
     EXPECT_EQ(p.at(kWidth / 4, kHeight / 2 + 4), kRed);
     EXPECT_EQ(p.at(kWidth * 3 / 4, kHeight / 2 - 4), kBlack);
     expectStencilClean();
@@ -248,7 +249,9 @@ TEST_P(SurfaceTest, AlphaThresholdKeepsOnlyOpaqueTexelsInTheStencil) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, SurfaceTest, ::testing::Values(Surface::Target, Surface::Window),
-                         [](const auto& info) { return info.param == Surface::Target ? "Target" : "Window"; });
+                         [](const auto& info) {
+                             return info.param == Surface::Target ? "Target" : "Window";
+                         });
 
 TEST_F(GlRendererTest, ProgramsTakeTheirUniformsByName) {
     const char* tint = R"(precision mediump float;
@@ -376,12 +379,15 @@ TEST_F(GlRendererTest, MalformedListsAreSurvived) {
         {"range past the indices", {cmd(T::Triangles, 1, 3)}, {}},
         {"huge range", {cmd(T::Triangles, 0xFFFFFFF0u, 0x20u)}, {}},
         {"index past the vertices", {cmd(T::Triangles, 0, 3)}, {0, 1, 3000}},
-        {"clip never ended", {cmd(T::ClipBegin, 0, 0), cmd(T::Triangles, 0, 3), cmd(T::ClipContent, 0, 0)}, {}},
+        {"clip never ended",
+         {cmd(T::ClipBegin, 0, 0), cmd(T::Triangles, 0, 3), cmd(T::ClipContent, 0, 0)},
+         {}},
         {"clip never given content", {cmd(T::ClipBegin, 0, 0), cmd(T::Triangles, 0, 3)}, {}},
         {"end without a clip", {cmd(T::ClipEnd, 0, 5), cmd(T::Triangles, 0, 3)}, {}},
         {"content without a clip", {cmd(T::ClipContent, 0, 0), cmd(T::Triangles, 0, 3)}, {}},
         {"end naming commands past itself",
-         {cmd(T::ClipBegin, 0, 0), cmd(T::Triangles, 0, 3), cmd(T::ClipContent, 0, 0), cmd(T::ClipEnd, 1, 100)},
+         {cmd(T::ClipBegin, 0, 0), cmd(T::Triangles, 0, 3), cmd(T::ClipContent, 0, 0),
+          cmd(T::ClipEnd, 1, 100)},
          {}},
     };
     TargetHandle target = makeTarget(2, 2);

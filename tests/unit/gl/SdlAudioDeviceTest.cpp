@@ -68,8 +68,8 @@ protected:
         fs::remove_all(dir, ec);
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                         static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
@@ -119,7 +119,8 @@ TEST_F(SdlAudioDeviceTest, AReusedChannelIsNotTheOldVoice) {
 }
 
 TEST_F(SdlAudioDeviceTest, VolumesMapOntoTheMixerScale) {
-    const std::pair<float, int> cases[] = {{0.0f, 0}, {0.5f, 64}, {1.0f, 128}, {2.0f, 128}, {-1.0f, 0}, {NAN, 0}};
+    const std::pair<float, int> cases[] = {{0.0f, 0},   {0.5f, 64}, {1.0f, 128},
+                                           {2.0f, 128}, {-1.0f, 0}, {NAN, 0}};
     int voice = device->play(path("long.wav"), true, 1.0f);
     ASSERT_GE(voice, 0);
     for (auto [volume, mixer] : cases) {
@@ -172,7 +173,8 @@ TEST_F(SdlAudioDeviceTest, ReadsThroughTheAssetRoot) {
 
 TEST_F(SdlAudioDeviceTest, MoreVoicesThanTheFirstChannels) {
     std::vector<int> voices;
-    for (int i = 0; i < vx::SdlAudioDevice::kInitialChannels + 8; ++i) voices.push_back(device->play(path("long.wav"), true, 1.0f));
+    for (int i = 0; i < vx::SdlAudioDevice::kInitialChannels + 8; ++i)
+        voices.push_back(device->play(path("long.wav"), true, 1.0f));
     for (int v : voices) EXPECT_TRUE(device->isPlaying(v)) << v;
 }
 
@@ -200,6 +202,26 @@ TEST_F(SdlAudioDeviceTest, UnreadableFilesAreRefused) {
     }
     EXPECT_FALSE(device->load(path("missing.wav")));
     EXPECT_EQ(device->cachedCount(), 0u);
+}
+
+// A device that will not open (here: a driver that does not exist) gives way to the silent driver,
+// and the choice is not left behind for the next start.
+TEST(SdlAudioDeviceOpen, FallsBackToTheSilentDriver) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::string note;
+    bool fellBack = false;
+    auto device = vx::SdlAudioDevice::open(&note, &fellBack);
+    ASSERT_NE(device, nullptr) << note;
+    EXPECT_TRUE(fellBack);
+    EXPECT_EQ(device->driver(), "dummy");
+    EXPECT_FALSE(note.empty());
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIODRIVER), "no-such-driver");
+    device.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    SDL_Quit();
+    before ? setenv("SDL_AUDIODRIVER", saved.c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(SdlAudioDeviceTest, NothingAfterShutdown) {

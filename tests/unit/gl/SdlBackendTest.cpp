@@ -25,7 +25,8 @@ public:
         value ? setenv(name, value, 1) : unsetenv(name);
     }
     ~EnvGuard() {
-        for (auto& [name, value] : m_saved) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        for (auto& [name, value] : m_saved)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
     }
 
 private:
@@ -94,7 +95,10 @@ protected:
         backend.reset();
         backend = std::make_unique<vx::SdlBackend>();
         std::string error;
-        if (backend->init(options, &error)) return true;
+        if (backend->init(options, &error)) {
+            keepGraphicsDriversLoaded();
+            return true;
+        }
         reason = error;
         return false;
     }

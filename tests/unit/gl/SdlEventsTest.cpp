@@ -42,8 +42,8 @@ private:
     void add(const char* what, vx::Touch* t) {
         vx::Vec2 p = t->getLocation();  // view coordinates: y up
         log.push_back(std::string(what) + " " + std::to_string(t->getId()) + " " +
-                      std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)) + " " +
-                      std::to_string(t->getButtons()));
+                      std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)) +
+                      " " + std::to_string(t->getButtons()));
     }
     vx::EventListenerTouchOneByOne* touches;
     vx::EventListenerKeyboard* keys;
@@ -112,11 +112,16 @@ protected:
 using Log = std::vector<std::string>;
 
 TEST_F(SdlEventsTest, MouseButtonsMakeOneTouchWithTheHeldMask) {
-    button(true, SDL_BUTTON_LEFT, 10, 8);   // view y = 48 - 8
+    button(true, SDL_BUTTON_LEFT, 10, 8);  // view y = 48 - 8
     button(true, SDL_BUTTON_RIGHT, 10, 8);
     motion(12, 9);
     button(false, SDL_BUTTON_LEFT, 12, 9);
-    button(true, SDL_BUTTON_X1, 12, 9);     // no bit of its own: ignored
+    button(true, SDL_BUTTON_X1, 12, 9);  // no bit of its own: ignored
+    SDL_Event fromTouch{};               // a finger dressed as the mouse: the finger speaks for itself
+    fromTouch.type = SDL_MOUSEBUTTONDOWN;
+    fromTouch.button.which = SDL_TOUCH_MOUSEID;
+    fromTouch.button.button = SDL_BUTTON_MIDDLE;
+    push(fromTouch);
     button(false, SDL_BUTTON_RIGHT, 14, 10);
     EXPECT_EQ(pump(), (Log{"began 0 10,40 1", "moved 0 10,40 3", "moved 0 12,39 3", "moved 0 12,39 2",
                            "ended 0 14,38 0"}));
@@ -180,17 +185,35 @@ TEST(SdlKeyCodes, MapToTheGamesKeys) {
         KeyCode key;
     };
     const Case cases[] = {
-        {SDLK_LEFT, KeyCode::LeftArrow},   {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_UP, KeyCode::UpArrow},
-        {SDLK_DOWN, KeyCode::DownArrow},   {SDLK_w, KeyCode::W},              {SDLK_a, KeyCode::A},
-        {SDLK_s, KeyCode::S},              {SDLK_d, KeyCode::D},              {SDLK_z, KeyCode::Z},
-        {SDLK_0, KeyCode::Num0},           {SDLK_9, KeyCode::Num9},           {SDLK_KP_0, KeyCode::Num0},
-        {SDLK_KP_7, KeyCode::Num7},        {SDLK_SPACE, KeyCode::Space},      {SDLK_RETURN, KeyCode::Enter},
-        {SDLK_KP_ENTER, KeyCode::Enter},   {SDLK_ESCAPE, KeyCode::Escape},    {SDLK_AC_BACK, KeyCode::Escape},
-        {SDLK_TAB, KeyCode::Tab},          {SDLK_PAGEUP, KeyCode::PageUp},    {SDLK_PAGEDOWN, KeyCode::PageDown},
-        {SDLK_LSHIFT, KeyCode::ShiftLeft}, {SDLK_RSHIFT, KeyCode::ShiftRight}, {SDLK_BACKSPACE, KeyCode::Backspace},
-        {SDLK_F5, KeyCode::None},          {SDLK_CAPSLOCK, KeyCode::None},
+        {SDLK_LEFT, KeyCode::LeftArrow},
+        {SDLK_RIGHT, KeyCode::RightArrow},
+        {SDLK_UP, KeyCode::UpArrow},
+        {SDLK_DOWN, KeyCode::DownArrow},
+        {SDLK_w, KeyCode::W},
+        {SDLK_a, KeyCode::A},
+        {SDLK_s, KeyCode::S},
+        {SDLK_d, KeyCode::D},
+        {SDLK_z, KeyCode::Z},
+        {SDLK_0, KeyCode::Num0},
+        {SDLK_9, KeyCode::Num9},
+        {SDLK_KP_0, KeyCode::Num0},
+        {SDLK_KP_7, KeyCode::Num7},
+        {SDLK_SPACE, KeyCode::Space},
+        {SDLK_RETURN, KeyCode::Enter},
+        {SDLK_KP_ENTER, KeyCode::Enter},
+        {SDLK_ESCAPE, KeyCode::Escape},
+        {SDLK_AC_BACK, KeyCode::Escape},
+        {SDLK_TAB, KeyCode::Tab},
+        {SDLK_PAGEUP, KeyCode::PageUp},
+        {SDLK_PAGEDOWN, KeyCode::PageDown},
+        {SDLK_LSHIFT, KeyCode::ShiftLeft},
+        {SDLK_RSHIFT, KeyCode::ShiftRight},
+        {SDLK_BACKSPACE, KeyCode::Backspace},
+        {SDLK_F5, KeyCode::None},
+        {SDLK_CAPSLOCK, KeyCode::None},
     };
-    for (const Case& c : cases) EXPECT_EQ(vx::SdlEvents::keyCode(c.sdl), keyValue(c.key)) << SDL_GetKeyName(c.sdl);
+    for (const Case& c : cases)
+        EXPECT_EQ(vx::SdlEvents::keyCode(c.sdl), keyValue(c.key)) << SDL_GetKeyName(c.sdl);
 }
 
 TEST_F(SdlEventsTest, TypingGoesToTheFocusedTarget) {
@@ -213,7 +236,8 @@ TEST_F(SdlEventsTest, TypingGoesToTheFocusedTarget) {
     key(true, SDLK_ESCAPE);  // other keys still act as keys
     key(false, SDLK_ESCAPE);
     const std::string esc = std::to_string(keyValue(KeyCode::Escape));
-    EXPECT_EQ(pump(), (Log{"text h\xc3\xa9", "backspace", "backspace", "return", "down " + esc, "up " + esc}));
+    EXPECT_EQ(pump(),
+              (Log{"text h\xc3\xa9", "backspace", "backspace", "return", "down " + esc, "up " + esc}));
     EXPECT_TRUE(SDL_IsTextInputActive());
 
     d.setTextInputTarget(nullptr);

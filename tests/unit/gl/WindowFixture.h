@@ -2,9 +2,12 @@
 // and read pixels back.
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +20,26 @@
 
 namespace vxtest {
 
+// Offscreen video and silent audio, unless a driver was chosen outside (SDL_VIDEODRIVER=x11 under
+// xvfb-run checks the X11 path).
 inline void useHeadlessDrivers() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+// The GL driver libraries are loaded with the context and unloaded when SDL quits, orphaning what
+// they keep for the whole process; the leak checker would report that as ours. Kept mapped, their
+// allocations stay reachable from their own data.
+inline void keepGraphicsDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libEGL") ||
+                         std::strstr(name, "libgallium") || std::strstr(name, "libLLVM")))
+                dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 class WindowTest : public ::testing::Test {
@@ -41,6 +61,7 @@ protected:
             GTEST_SKIP() << "no GL context here: " << error;
         }
         gl = backend->renderer();
+        keepGraphicsDriversLoaded();
     }
 
     void TearDown() override {
@@ -68,7 +89,8 @@ struct Pixels {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     vx::Color4B at(int x, int y) const {
-        const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+        const uint8_t* p =
+            rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
 };
