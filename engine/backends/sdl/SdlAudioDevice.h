@@ -16,8 +16,9 @@ namespace vx {
 
 class SdlAudioDevice : public AudioDevice {
 public:
-    // Opens the default audio device, or the silent "dummy" driver when that fails. Null, with the
-    // reasons in `error`, when neither opens. `fellBack` tells whether the dummy driver is in use.
+    // Opens the default audio device, or the silent "dummy" driver when that fails; `fellBack` then
+    // says so and `error` holds why the default one did not open. Null, with both reasons in
+    // `error`, when neither opens.
     static std::unique_ptr<SdlAudioDevice> open(std::string* error, bool* fellBack = nullptr);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
