@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::AudioHeader h;
     std::string error;
     for (auto reader : {vx::readWavHeader, vx::readOggHeader, vx::readAudioHeader}) {
+        error.clear();
         if (reader(data, size, h, &error)) {
             if (h.sampleRate <= 0 || h.channels <= 0 || !(h.seconds >= 0) || !std::isfinite(h.seconds))
                 std::abort();

@@ -37,6 +37,7 @@ bool readWavHeader(const uint8_t* data, size_t size, AudioHeader& out, std::stri
     if (riffEnd > size)
         return fail(error, "truncated: the RIFF header announces " + std::to_string(riffEnd) +
                                " bytes, the file has " + std::to_string(size));
+    if (riffEnd < 12) return fail(error, "RIFF size " + std::to_string(riffEnd - 8) + " leaves no room for chunks");
     size_t end = static_cast<size_t>(riffEnd);
 
     const uint8_t* fmt = nullptr;

@@ -101,6 +101,7 @@ TEST(AudioHeader, RefusesMalformedHeaders) {
         {"empty", {}, "empty file"},
         {"unknown magic", Bytes{'I', 'D', '3', 3, 0, 0}, "unknown sound format"},
         {"RIFF but not WAVE", withByte(good, 8, 'A'), "not a RIFF/WAVE"},
+        {"RIFF size smaller than its own header", with32(good, 4, 1), "RIFF size 1"},
         {"truncated inside data", cut(good, good.size() - 10), "truncated"},
         {"truncated inside header", cut(good, 20), "truncated"},
         {"zero sample rate", with32(good, 24, 0), "bad sample rate 0"},
