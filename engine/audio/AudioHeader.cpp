@@ -37,7 +37,8 @@ bool readWavHeader(const uint8_t* data, size_t size, AudioHeader& out, std::stri
     if (riffEnd > size)
         return fail(error, "truncated: the RIFF header announces " + std::to_string(riffEnd) +
                                " bytes, the file has " + std::to_string(size));
-    if (riffEnd < 12) return fail(error, "RIFF size " + std::to_string(riffEnd - 8) + " leaves no room for chunks");
+    if (riffEnd < 12)
+        return fail(error, "RIFF size " + std::to_string(riffEnd - 8) + " leaves no room for chunks");
     size_t end = static_cast<size_t>(riffEnd);
 
     const uint8_t* fmt = nullptr;
@@ -137,11 +138,12 @@ bool readOggHeader(const uint8_t* data, size_t size, AudioHeader& out, std::stri
                 uint32_t version = le32(body + 7);
                 int channels = body[11];
                 uint32_t rate = le32(body + 12);
-                if (version != 0) return fail(error, "unknown Vorbis version " + std::to_string(version) + at);
+                if (version != 0)
+                    return fail(error, "unknown Vorbis version " + std::to_string(version) + at);
                 if (channels == 0) return fail(error, "Vorbis identification header: zero channels" + at);
                 if (rate == 0 || rate > 1000000)
-                    return fail(error, "Vorbis identification header: bad sample rate " +
-                                           std::to_string(rate) + at);
+                    return fail(error,
+                                "Vorbis identification header: bad sample rate " + std::to_string(rate) + at);
                 if ((body[29] & 1) == 0)
                     return fail(error, "Vorbis identification header: framing bit not set" + at);
                 found = true;

@@ -17,7 +17,7 @@ namespace vx {
 class HttpClient {
 public:
     struct Options {
-        size_t queueLimit = 64;            // requests waiting, besides the one being sent
+        size_t queueLimit = 64;  // requests waiting, besides the one being sent
         long connectTimeoutSeconds = 5;
         long totalTimeoutSeconds = 10;
     };

@@ -25,9 +25,10 @@ const std::string kProbe = "vantorcheck/Probe";
 std::vector<std::string> g_failures;
 std::vector<std::string> g_callbacks;  // what the cloud natives were given
 
-#define CHECK(cond)                                                                    \
-    do {                                                                               \
-        if (!(cond)) g_failures.push_back(std::string(__FILE__ ":") + std::to_string(__LINE__) + ": " #cond); \
+#define CHECK(cond)                                                                                  \
+    do {                                                                                             \
+        if (!(cond))                                                                                 \
+            g_failures.push_back(std::string(__FILE__ ":") + std::to_string(__LINE__) + ": " #cond); \
     } while (0)
 
 template <typename A, typename B>
@@ -47,7 +48,9 @@ std::string utf8(JNIEnv* env, jstring s) {
 void JNICALL loginOk(JNIEnv*, jclass) { g_callbacks.push_back("login"); }
 void JNICALL loginFailed(JNIEnv*, jclass) { g_callbacks.push_back("login failed"); }
 void JNICALL saveOk(JNIEnv*, jclass) { g_callbacks.push_back("save"); }
-void JNICALL saveFailed(JNIEnv* env, jclass, jstring why) { g_callbacks.push_back("save failed: " + utf8(env, why)); }
+void JNICALL saveFailed(JNIEnv* env, jclass, jstring why) {
+    g_callbacks.push_back("save failed: " + utf8(env, why));
+}
 void JNICALL loadOk(JNIEnv* env, jclass, jbyteArray data, jint size) {
     jsize n = data ? env->GetArrayLength(data) : 0;
     std::string bytes;
@@ -58,7 +61,9 @@ void JNICALL loadOk(JNIEnv* env, jclass, jbyteArray data, jint size) {
     }
     g_callbacks.push_back("load " + std::to_string(size) + " [" + bytes + "]");
 }
-void JNICALL loadFailed(JNIEnv* env, jclass, jstring why) { g_callbacks.push_back("load failed: " + utf8(env, why)); }
+void JNICALL loadFailed(JNIEnv* env, jclass, jstring why) {
+    g_callbacks.push_back("load failed: " + utf8(env, why));
+}
 void JNICALL changePending(JNIEnv*, jclass) { g_callbacks.push_back("change pending"); }
 void JNICALL noChangePending(JNIEnv*, jclass) { g_callbacks.push_back("no change pending"); }
 
@@ -77,12 +82,18 @@ void runAll(JNIEnv* env, vx::JniJavaBridge& bridge) {
         const char* name;
         const char* sig;
     } lookups[] = {
-        {kDeviceInfo, "getDeviceAPILevel", "()I"}, {kDeviceInfo, "HasKeyboard", "()Z"},
-        {kDeviceInfo, "InitSDKs", "()V"}, {kDeviceInfo, "PressBack", "()V"},
-        {kConnectivity, "isConnectedToInternet", "()Z"}, {kAchievement, "Unlock", "(Ljava/lang/String;)V"},
-        {kCloud, "jnicall_Init", "()V"}, {kCloud, "jnicall_Save", "(Ljava/lang/String;[B)V"},
-        {kCloud, "jnicall_Load", "(Ljava/lang/String;)V"}, {kCloud, "jnicall_IsSignedIn", "()Z"},
-        {kCloud, "jnicall_Signin", "()V"}, {kCloud, "jnicall_GetLastBackupTime", "()J"},
+        {kDeviceInfo, "getDeviceAPILevel", "()I"},
+        {kDeviceInfo, "HasKeyboard", "()Z"},
+        {kDeviceInfo, "InitSDKs", "()V"},
+        {kDeviceInfo, "PressBack", "()V"},
+        {kConnectivity, "isConnectedToInternet", "()Z"},
+        {kAchievement, "Unlock", "(Ljava/lang/String;)V"},
+        {kCloud, "jnicall_Init", "()V"},
+        {kCloud, "jnicall_Save", "(Ljava/lang/String;[B)V"},
+        {kCloud, "jnicall_Load", "(Ljava/lang/String;)V"},
+        {kCloud, "jnicall_IsSignedIn", "()Z"},
+        {kCloud, "jnicall_Signin", "()V"},
+        {kCloud, "jnicall_GetLastBackupTime", "()J"},
         {kCloud, "jnicall_HasChangePending", "(Ljava/lang/String;)V"},
     };
     for (auto& l : lookups) {
@@ -98,7 +109,8 @@ void runAll(JNIEnv* env, vx::JniJavaBridge& bridge) {
     CHECK_EQ(bridge.callStaticBool(kDeviceInfo, "HasKeyboard", "()Z", {}, false), true);
     CHECK(bridge.callStaticVoid(kDeviceInfo, "InitSDKs", "()V"));
     CHECK_EQ(bridge.callStaticInt(kProbe, "sdkInits", "()I", {}, -1), 1);
-    CHECK_EQ(bridge.callStaticLong(kCloud, "jnicall_GetLastBackupTime", "()J", {}, 0), int64_t(1700000000123));
+    CHECK_EQ(bridge.callStaticLong(kCloud, "jnicall_GetLastBackupTime", "()J", {}, 0),
+             int64_t(1700000000123));
     CHECK_EQ(bridge.callStaticLong(kProbe, "twice", "(J)J", {int64_t(1) << 40}, 0), int64_t(1) << 41);
     CHECK_EQ(bridge.callStaticBool(kProbe, "not", "(Z)Z", {false}, false), true);
     CHECK_EQ(bridge.callStaticString(kProbe, "nothing", "()Ljava/lang/String;", {}, "default"), "default");
@@ -119,22 +131,28 @@ void runAll(JNIEnv* env, vx::JniJavaBridge& bridge) {
         {"", "", 0},
     };
     for (auto& t : texts) {
-        CHECK_EQ(bridge.callStaticString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;", {t.in}, "?"), t.out);
+        CHECK_EQ(
+            bridge.callStaticString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;", {t.in}, "?"),
+            t.out);
         CHECK_EQ(bridge.callStaticInt(kProbe, "utf16Length", "(Ljava/lang/String;)I", {t.in}, -1), t.utf16);
     }
-    CHECK(bridge.callStaticVoid(kAchievement, "Unlock", "(Ljava/lang/String;)V", {std::string("ach_succ\xc3\xa8s")}));
-    CHECK_EQ(bridge.callStaticString(kProbe, "lastUnlocked", "()Ljava/lang/String;", {}, ""), "ach_succ\xc3\xa8s");
+    CHECK(bridge.callStaticVoid(kAchievement, "Unlock", "(Ljava/lang/String;)V",
+                                {std::string("ach_succ\xc3\xa8s")}));
+    CHECK_EQ(bridge.callStaticString(kProbe, "lastUnlocked", "()Ljava/lang/String;", {}, ""),
+             "ach_succ\xc3\xa8s");
 
     // Byte arrays, empty and large.
     std::vector<uint8_t> big(1 << 20, 3);
-    CHECK_EQ(bridge.callStaticInt(kProbe, "sumUnsigned", "([B)I", {std::vector<uint8_t>{1, 2, 250}}, -1), 253);
+    CHECK_EQ(bridge.callStaticInt(kProbe, "sumUnsigned", "([B)I", {std::vector<uint8_t>{1, 2, 250}}, -1),
+             253);
     CHECK_EQ(bridge.callStaticInt(kProbe, "sumUnsigned", "([B)I", {std::vector<uint8_t>{}}, -1), 0);
     CHECK_EQ(bridge.callStaticInt(kProbe, "sumUnsigned", "([B)I", {big}, -1), 3 << 20);
 
     // Missing classes and methods: the caller's default, nothing left pending.
     CHECK_EQ(bridge.callStaticInt(kMemory, "GetTotalRam", "()I", {}, -1), -1);
     CHECK(!env->ExceptionCheck());
-    CHECK_EQ(bridge.callStaticInt("com/orvalune/vantor/Nowhere/nowhere", "getDeviceAPILevel", "()I", {}, 28), 28);
+    CHECK_EQ(bridge.callStaticInt("com/orvalune/vantor/Nowhere/nowhere", "getDeviceAPILevel", "()I", {}, 28),
+             28);
     CHECK(!env->ExceptionCheck());
     CHECK_EQ(bridge.callStaticInt(kDeviceInfo, "HasKeyboard", "()I", {}, 5), 5);  // wrong signature
     CHECK(!env->ExceptionCheck());
@@ -143,8 +161,9 @@ void runAll(JNIEnv* env, vx::JniJavaBridge& bridge) {
     // A method that throws: the default, the exception cleared and logged, and the next call works.
     CHECK_EQ(bridge.callStaticBool(kConnectivity, "isConnectedToInternet", "()Z", {}, true), true);
     CHECK(!env->ExceptionCheck());
-    CHECK(journalHas("call com/orvalune/vantor/Connectivity/Connectivity.isConnectedToInternet()Z [] -> exception "
-                     "java.lang.SecurityException: no permission to read the network state"));
+    CHECK(journalHas(
+        "call com/orvalune/vantor/Connectivity/Connectivity.isConnectedToInternet()Z [] -> exception "
+        "java.lang.SecurityException: no permission to read the network state"));
     CHECK_EQ(bridge.callStaticInt(kDeviceInfo, "getDeviceAPILevel", "()I", {}, 0), 31);
 
     // Arguments that do not fit the signature never reach the VM.
@@ -164,7 +183,8 @@ void runAll(JNIEnv* env, vx::JniJavaBridge& bridge) {
     // Many calls in one native frame: every local reference must be released (the VM's checks warn
     // when a frame grows past its capacity).
     for (int i = 0; i < 200; ++i)
-        bridge.callStaticString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;", {std::to_string(i)}, "");
+        bridge.callStaticString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;", {std::to_string(i)},
+                                "");
 
     // Threads the VM did not start are attached for the call and detached when they end.
     std::vector<int> fromThreads(3, 0);
@@ -202,14 +222,20 @@ void runAll(JNIEnv* env, vx::JniJavaBridge& bridge) {
     CHECK(bridge.callStaticVoid(kCloud, "jnicall_Init", "()V"));
     CHECK(bridge.callStaticVoid(kCloud, "jnicall_Save", "(Ljava/lang/String;[B)V",
                                 {std::string("VantorSaveGame"), std::vector<uint8_t>{0, 127, 128, 255}}));
-    CHECK(bridge.callStaticVoid(kCloud, "jnicall_Load", "(Ljava/lang/String;)V", {std::string("VantorSaveGame")}));
+    CHECK(bridge.callStaticVoid(kCloud, "jnicall_Load", "(Ljava/lang/String;)V",
+                                {std::string("VantorSaveGame")}));
     CHECK(bridge.callStaticVoid(kCloud, "jnicall_Save", "(Ljava/lang/String;[B)V",
                                 {std::string("Other"), std::vector<uint8_t>{1}}));
     CHECK(bridge.callStaticVoid(kCloud, "jnicall_Load", "(Ljava/lang/String;)V", {std::string("Other")}));
-    CHECK(bridge.callStaticVoid(kCloud, "jnicall_HasChangePending", "(Ljava/lang/String;)V", {std::string("VantorSaveGame")}));
+    CHECK(bridge.callStaticVoid(kCloud, "jnicall_HasChangePending", "(Ljava/lang/String;)V",
+                                {std::string("VantorSaveGame")}));
     CHECK_EQ(bridge.callStaticBool(kCloud, "jnicall_IsSignedIn", "()Z", {}, false), true);
     std::vector<std::string> expected = {
-        "login", "save", "load 4 [0,127,128,255]", "save failed: unknown slot Other", "load failed: (null)",
+        "login",
+        "save",
+        "load 4 [0,127,128,255]",
+        "save failed: unknown slot Other",
+        "load failed: (null)",
         "no change pending",
     };
     CHECK_EQ(g_callbacks, expected);

@@ -12,17 +12,19 @@ const char* const kMemory = "com/orvalune/vantor/memory/memory";
 
 DesktopJavaBridge::DesktopJavaBridge(const DeviceProfile& profile) : m_profile(profile) {
     // Handlers read the profile when called, so setProfile takes effect at once.
-    addHandler(kDeviceInfo, "getDeviceAPILevel", "()I", [this](auto&) { return JavaValue(int32_t(m_profile.apiLevel)); });
+    addHandler(kDeviceInfo, "getDeviceAPILevel", "()I",
+               [this](auto&) { return JavaValue(int32_t(m_profile.apiLevel)); });
     addHandler(kDeviceInfo, "HasKeyboard", "()Z", [this](auto&) { return JavaValue(m_profile.keyboard); });
     addHandler(kDeviceInfo, "InitSDKs", "()V", [](auto&) { return JavaValue(); });
     addHandler(kDeviceInfo, "PressBack", "()V", [](auto&) { return JavaValue(); });
     addHandler(kConnectivity, "isConnectedToInternet", "()Z",
                [this](auto&) { return JavaValue(m_profile.connectivity); });
-    addHandler(kMemory, "GetTotalRam", "()I", [this](auto&) { return JavaValue(int32_t(m_profile.totalRamMb)); });
+    addHandler(kMemory, "GetTotalRam", "()I",
+               [this](auto&) { return JavaValue(int32_t(m_profile.totalRamMb)); });
 }
 
-void DesktopJavaBridge::addHandler(const std::string& cls, const std::string& name, const std::string& signature,
-                                   Handler handler) {
+void DesktopJavaBridge::addHandler(const std::string& cls, const std::string& name,
+                                   const std::string& signature, Handler handler) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_handlers[Key{cls, name, signature}] = std::move(handler);
 }

@@ -29,7 +29,8 @@ public:
     void setProfile(const DeviceProfile& profile) { m_profile = profile; }
 
     // Answers the static method (replacing an earlier handler of the same key).
-    void addHandler(const std::string& cls, const std::string& name, const std::string& signature, Handler handler);
+    void addHandler(const std::string& cls, const std::string& name, const std::string& signature,
+                    Handler handler);
 
     bool getStaticMethodInfo(JavaMethod& out, const std::string& cls, const std::string& name,
                              const std::string& signature) override;

@@ -52,18 +52,23 @@ DeviceProfile DeviceProfile::parse(const std::string& text, const std::string& s
         }
         std::string key = trim(line.substr(0, eq));
         std::string value = trim(line.substr(eq + 1));
-        bool ok = true;
-        const char* expected = "";
+        bool ok;
+        const char* expected;
         if (key == "keyboard") {
-            ok = parseBool(value, p.keyboard), expected = "true or false";
+            ok = parseBool(value, p.keyboard);
+            expected = "true or false";
         } else if (key == "connectivity") {
-            ok = parseBool(value, p.connectivity), expected = "true or false";
+            ok = parseBool(value, p.connectivity);
+            expected = "true or false";
         } else if (key == "api_level") {
-            ok = parseInt(value, 1, 1000, p.apiLevel), expected = "a whole number from 1 to 1000";
+            ok = parseInt(value, 1, 1000, p.apiLevel);
+            expected = "a whole number from 1 to 1000";
         } else if (key == "ram_mb") {
-            ok = parseInt(value, 1, 16 * 1024 * 1024, p.totalRamMb), expected = "a whole number of megabytes from 1";
+            ok = parseInt(value, 1, 16 * 1024 * 1024, p.totalRamMb);
+            expected = "a whole number of megabytes from 1";
         } else if (key == "language") {
-            ok = parseInt(value, -1, 255, p.language), expected = "a language code from 0 to 255, or -1";
+            ok = parseInt(value, -1, 255, p.language);
+            expected = "a language code from 0 to 255, or -1";
         } else {
             report(lineNo, "unknown key '" + key + "'");
             continue;

@@ -18,11 +18,11 @@
 namespace vx {
 
 struct DeviceProfile {
-    bool keyboard = true;      // a desktop has one
+    bool keyboard = true;  // a desktop has one
     int apiLevel = 30;
     bool connectivity = true;
     int totalRamMb = 4096;
-    int language = -1;         // game language code; -1: not set, the environment decides
+    int language = -1;  // game language code; -1: not set, the environment decides
 
     // `source` names the text in problems ("profile.txt:3: ...").
     static DeviceProfile parse(const std::string& text, const std::string& source,

@@ -24,7 +24,11 @@ bool parseType(const std::string& s, size_t& pos, JavaType& out) {
     case 'Z': out = JavaType::Boolean; return true;
     case 'I': out = JavaType::Int; return true;
     case 'J': out = JavaType::Long; return true;
-    case 'B': case 'C': case 'S': case 'F': case 'D': out = JavaType::Unsupported; return true;
+    case 'B':
+    case 'C':
+    case 'S':
+    case 'F':
+    case 'D': out = JavaType::Unsupported; return true;
     case 'L': {
         size_t end = s.find(';', pos);
         if (end == std::string::npos || end == pos) return false;
@@ -137,7 +141,8 @@ bool JavaBridge::checkCall(const JavaMethod& m, const std::vector<JavaArg>& args
         return false;
     }
     if (args.size() != sig.params.size()) {
-        *why = std::to_string(args.size()) + " arguments for " + std::to_string(sig.params.size()) + " parameters";
+        *why = std::to_string(args.size()) + " arguments for " + std::to_string(sig.params.size()) +
+               " parameters";
         return false;
     }
     for (size_t i = 0; i < args.size(); ++i) {
@@ -147,8 +152,8 @@ bool JavaBridge::checkCall(const JavaMethod& m, const std::vector<JavaArg>& args
             return false;
         }
         if (args[i].index() != want) {
-            *why = "argument " + std::to_string(i + 1) + " is " + argTypeName(args[i].index()) + ", the method takes " +
-                   typeName(sig.params[i]);
+            *why = "argument " + std::to_string(i + 1) + " is " + argTypeName(args[i].index()) +
+                   ", the method takes " + typeName(sig.params[i]);
             return false;
         }
     }
@@ -162,11 +167,16 @@ std::string JavaBridge::describe(const std::vector<JavaArg>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (i) out += ", ";
         const JavaArg& a = args[i];
-        if (auto b = std::get_if<bool>(&a)) out += *b ? "true" : "false";
-        else if (auto n = std::get_if<int32_t>(&a)) out += std::to_string(*n);
-        else if (auto l = std::get_if<int64_t>(&a)) out += std::to_string(*l) + "L";
-        else if (auto s = std::get_if<std::string>(&a)) out += quote(*s);
-        else out += "<" + std::to_string(std::get<std::vector<uint8_t>>(a).size()) + " bytes>";
+        if (auto b = std::get_if<bool>(&a))
+            out += *b ? "true" : "false";
+        else if (auto n = std::get_if<int32_t>(&a))
+            out += std::to_string(*n);
+        else if (auto l = std::get_if<int64_t>(&a))
+            out += std::to_string(*l) + "L";
+        else if (auto s = std::get_if<std::string>(&a))
+            out += quote(*s);
+        else
+            out += "<" + std::to_string(std::get<std::vector<uint8_t>>(a).size()) + " bytes>";
     }
     return out + "]";
 }
@@ -214,8 +224,9 @@ int64_t JavaBridge::callStaticLong(const std::string& cls, const std::string& na
     return callFor<int64_t>(*this, cls, name, sig, args, fallback);
 }
 
-std::string JavaBridge::callStaticString(const std::string& cls, const std::string& name, const std::string& sig,
-                                         const std::vector<JavaArg>& args, std::string fallback) {
+std::string JavaBridge::callStaticString(const std::string& cls, const std::string& name,
+                                         const std::string& sig, const std::vector<JavaArg>& args,
+                                         std::string fallback) {
     return callFor<std::string>(*this, cls, name, sig, args, std::move(fallback));
 }
 

@@ -42,7 +42,7 @@ struct JavaMethod {
 
 struct NativeMethod {
     std::string name, signature;
-    void* jniFunction = nullptr;                                // what a VM calls
+    void* jniFunction = nullptr;                               // what a VM calls
     std::function<void(const std::vector<JavaArg>&)> handler;  // what the desktop bridge calls
 };
 
@@ -75,8 +75,9 @@ public:
                           const std::vector<JavaArg>& args, int32_t fallback);
     int64_t callStaticLong(const std::string& cls, const std::string& name, const std::string& signature,
                            const std::vector<JavaArg>& args, int64_t fallback);
-    std::string callStaticString(const std::string& cls, const std::string& name, const std::string& signature,
-                                 const std::vector<JavaArg>& args, std::string fallback);
+    std::string callStaticString(const std::string& cls, const std::string& name,
+                                 const std::string& signature, const std::vector<JavaArg>& args,
+                                 std::string fallback);
 
     // Journal forms: ["text", 3, true, <12 bytes>] and "text" / 3 / true / void.
     static std::string describe(const std::vector<JavaArg>& args);

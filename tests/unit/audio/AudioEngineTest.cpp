@@ -23,9 +23,9 @@ protected:
         m_dir = std::filesystem::path(::testing::TempDir()) /
                 ("vx_audio_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(m_dir);
-        write("half.wav", fixtures::wav(8000, 1, 16, 4000));   // 0.5 s
-        write("quarter.ogg", fixtures::ogg(8000, 1, 2000));    // 0.25 s
-        write("long.ogg", fixtures::ogg(44100, 2, 44100 * 4)); // 4 s
+        write("half.wav", fixtures::wav(8000, 1, 16, 4000));    // 0.5 s
+        write("quarter.ogg", fixtures::ogg(8000, 1, 2000));     // 0.25 s
+        write("long.ogg", fixtures::ogg(44100, 2, 44100 * 4));  // 4 s
         write("broken.wav", fixtures::riff({fixtures::chunk("data", fixtures::Bytes(4))}));
         AudioEngine::setDevice(std::make_unique<vx::QuietAudioDevice>());
         vx::Journal::get("audio").clear();

@@ -26,6 +26,19 @@ Bytes cut(Bytes b, size_t n) {
     return b;
 }
 
+Bytes le32Bytes(uint32_t v) {
+    Bytes b;
+    fixtures::put32(b, v);
+    return b;
+}
+
+// The first packet of an Ogg stream that holds something other than Vorbis.
+Bytes opusHead() {
+    Bytes p{'O', 'p', 'u', 's', 'H', 'e', 'a', 'd'};
+    p.resize(19);
+    return p;
+}
+
 // Offset of the last page of an Ogg file.
 size_t lastPage(const Bytes& b) {
     for (size_t i = b.size() - 4; i > 0; --i)
@@ -55,8 +68,7 @@ TEST(AudioHeader, ReadsLengthOfWellFormedFiles) {
         f.resize(40, 0);
         return riff({chunk("fmt ", f), chunk("data", Bytes(48000 * 8 / 4))});
     }();
-    Bytes adpcmWithFact = riff({chunk("fmt ", fmtBody(0x11, 1, 22050, 4)),
-                                chunk("fact", [] { Bytes b; put32(b, 11025); return b; }()),
+    Bytes adpcmWithFact = riff({chunk("fmt ", fmtBody(0x11, 1, 22050, 4)), chunk("fact", le32Bytes(11025)),
                                 chunk("data", Bytes(6000))});
     struct Case {
         const char* name;
@@ -91,8 +103,9 @@ TEST(AudioHeader, RefusesMalformedHeaders) {
     using namespace fixtures;
     Bytes good = wav(8000, 1, 16, 400);  // fmt at 12, its rate at 24, data chunk at 36
     Bytes vorbis = ogg(8000, 1, 4000);   // ident packet body starts at 28
-    Bytes otherStream = oggPage(2, 0, 1, 0, {[] { Bytes p{'O', 'p', 'u', 's', 'H', 'e', 'a', 'd'}; p.resize(19); return p; }()});
-    Bytes garbageBetween = join({cut(vorbis, 58), Bytes{'j', 'u', 'n', 'k'}, Bytes(vorbis.begin() + 58, vorbis.end())});
+    Bytes otherStream = oggPage(2, 0, 1, 0, {opusHead()});
+    Bytes garbageBetween =
+        join({cut(vorbis, 58), Bytes{'j', 'u', 'n', 'k'}, Bytes(vorbis.begin() + 58, vorbis.end())});
     struct Case {
         const char* name;
         Bytes bytes;
@@ -113,7 +126,8 @@ TEST(AudioHeader, RefusesMalformedHeaders) {
         {"fmt chunk too small", riff({chunk("fmt ", Bytes(10)), chunk("data", Bytes(4))}), "at least 16"},
         {"no fmt chunk", riff({chunk("data", Bytes(4))}), "no fmt chunk"},
         {"no data chunk", riff({chunk("fmt ", fmtBody(1, 1, 8000, 16))}), "no data chunk"},
-        {"compressed without fact or byte rate", riff({chunk("fmt ", fmtBody(0x55, 1, 8000, 0)), chunk("data", Bytes(4))}), "zero byte rate"},
+        {"compressed without fact or byte rate",
+         riff({chunk("fmt ", fmtBody(0x55, 1, 8000, 0)), chunk("data", Bytes(4))}), "zero byte rate"},
         {"ogg truncated page header", cut(vorbis, 20), "truncated page header at offset 0"},
         {"ogg truncated body", cut(vorbis, vorbis.size() - 3), "truncated page body"},
         {"ogg bad page version", withByte(vorbis, 4, 1), "unknown page version 1 at offset 0"},

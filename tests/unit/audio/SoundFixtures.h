@@ -59,7 +59,8 @@ inline Bytes riff(const std::vector<Bytes>& chunks) {
 
 // A PCM WAV of `frames` silent frames.
 inline Bytes wav(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t frames) {
-    return riff({chunk("fmt ", fmtBody(1, channels, rate, bits)), chunk("data", Bytes(frames * channels * bits / 8))});
+    return riff({chunk("fmt ", fmtBody(1, channels, rate, bits)),
+                 chunk("data", Bytes(frames * channels * bits / 8))});
 }
 
 // --- Ogg ---
@@ -74,7 +75,8 @@ inline uint32_t oggCrc(const Bytes& page) {
 }
 
 // One page holding whole packets. flags: 2 first page, 4 last page.
-inline Bytes oggPage(uint8_t flags, uint64_t granule, uint32_t serial, uint32_t seq, const std::vector<Bytes>& packets) {
+inline Bytes oggPage(uint8_t flags, uint64_t granule, uint32_t serial, uint32_t seq,
+                     const std::vector<Bytes>& packets) {
     Bytes lacing, body;
     for (auto& p : packets) {
         size_t n = p.size();
@@ -153,15 +155,15 @@ inline Bytes vorbisSetup() {
     w.put(0, 1);   // not sparse
     w.put(0, 5);   // two codewords of length 1
     w.put(0, 5);
-    w.put(0, 4);   // no lookup table
-    w.put(0, 6);   // one time-domain slot
+    w.put(0, 4);  // no lookup table
+    w.put(0, 6);  // one time-domain slot
     w.put(0, 16);
-    w.put(0, 6);   // one floor, type 1, no partitions
+    w.put(0, 6);  // one floor, type 1, no partitions
     w.put(1, 16);
     w.put(0, 5);
-    w.put(0, 2);   // multiplier 1
-    w.put(8, 4);   // range bits
-    w.put(0, 6);   // one residue, type 0, empty range
+    w.put(0, 2);  // multiplier 1
+    w.put(8, 4);  // range bits
+    w.put(0, 6);  // one residue, type 0, empty range
     w.put(0, 16);
     w.put(0, 24);
     w.put(0, 24);
@@ -170,20 +172,20 @@ inline Bytes vorbisSetup() {
     w.put(0, 8);
     w.put(0, 3);
     w.put(0, 1);
-    w.put(0, 6);   // one mapping, type 0
+    w.put(0, 6);  // one mapping, type 0
     w.put(0, 16);
-    w.put(0, 1);   // one submap
-    w.put(0, 1);   // no coupling
+    w.put(0, 1);  // one submap
+    w.put(0, 1);  // no coupling
     w.put(0, 2);
     w.put(0, 8);
-    w.put(0, 8);   // floor 0
-    w.put(0, 8);   // residue 0
-    w.put(0, 6);   // one mode: short blocks, mapping 0
+    w.put(0, 8);  // floor 0
+    w.put(0, 8);  // residue 0
+    w.put(0, 6);  // one mode: short blocks, mapping 0
     w.put(0, 1);
     w.put(0, 16);
     w.put(0, 16);
     w.put(0, 8);
-    w.put(1, 1);   // framing
+    w.put(1, 1);  // framing
     return w.bytes();
 }
 

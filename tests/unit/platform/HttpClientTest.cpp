@@ -24,12 +24,18 @@ TEST_F(HttpClientTest, SendsExactPathAndQueryAndRecordsTheStatus) {
     ASSERT_GT(server.port(), 0);
     vx::HttpClient client;
     struct Case {
-        std::string path;      // what the client is given after the host
-        std::string status;    // the journal line it ends with
-        std::string arrived;   // request line(s) the server must see
+        std::string path;     // what the client is given after the host
+        std::string status;   // the journal line it ends with
+        std::string arrived;  // request line(s) the server must see
     } cases[] = {
-        {"/stats/report.php?statname=NoSoundName&statvalue=music_99&statos=Android&statversion=unknown&app=vantor&user=12",
-         "204", "GET /stats/report.php?statname=NoSoundName&statvalue=music_99&statos=Android&statversion=unknown&app=vantor&user=12 HTTP/1.1"},
+        {"/stats/"
+         "report.php?statname=NoSoundName&statvalue=music_99&statos=Android&statversion=unknown&app=vantor&"
+         "user=12",
+         "204",
+         "GET "
+         "/stats/"
+         "report.php?statname=NoSoundName&statvalue=music_99&statos=Android&statversion=unknown&app=vantor&"
+         "user=12 HTTP/1.1"},
         {"/stats/report.php?statname=Wrong%20Cloud%20save%20bigdata%20size&statvalue=-3", "204",
          "GET /stats/report.php?statname=Wrong%20Cloud%20save%20bigdata%20size&statvalue=-3 HTTP/1.1"},
         {"/missing?x=1", "404", "GET /missing?x=1 HTTP/1.1"},
@@ -60,8 +66,8 @@ TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpokenEvenAfterARedirect) {
     auto lines = journal().lines();
     auto endsWith = [&](const std::string& url) {
         for (auto& l : lines)
-            if (l.rfind("error ", 0) == 0 && l.find("\"file\"") != std::string::npos && l.size() > url.size() &&
-                l.compare(l.size() - url.size(), url.size(), url) == 0)
+            if (l.rfind("error ", 0) == 0 && l.find("\"file\"") != std::string::npos &&
+                l.size() > url.size() && l.compare(l.size() - url.size(), url.size(), url) == 0)
                 return true;
         return false;
     };

@@ -37,9 +37,15 @@ TEST(JavaSignature, ParsesWhatTheBridgeCanCallAndRefusesMalformedOnes) {
         {"()Z", true, {}, JavaType::Boolean},
         {"()J", true, {}, JavaType::Long},
         {"(Ljava/lang/String;[B)V", true, {JavaType::String, JavaType::Bytes}, JavaType::Void},
-        {"(ZIJ)Ljava/lang/String;", true, {JavaType::Boolean, JavaType::Int, JavaType::Long}, JavaType::String},
+        {"(ZIJ)Ljava/lang/String;",
+         true,
+         {JavaType::Boolean, JavaType::Int, JavaType::Long},
+         JavaType::String},
         {"([BI)V", true, {JavaType::Bytes, JavaType::Int}, JavaType::Void},
-        {"(F[[BLjava/lang/Object;)I", true, {JavaType::Unsupported, JavaType::Unsupported, JavaType::Unsupported}, JavaType::Int},
+        {"(F[[BLjava/lang/Object;)I",
+         true,
+         {JavaType::Unsupported, JavaType::Unsupported, JavaType::Unsupported},
+         JavaType::Int},
         {"()[B", true, {}, JavaType::Unsupported},
         {"", false, {}, JavaType::Unsupported},
         {"V", false, {}, JavaType::Unsupported},
@@ -72,12 +78,12 @@ TEST(JavaStrings, ConvertsThroughUtf16AndReplacesWhatIsNotText) {
         {"d\xc3\xa9j\xc3\xa0 \xe4\xb8\xad", u"d\u00e9j\u00e0 \u4e2d", "d\xc3\xa9j\xc3\xa0 \xe4\xb8\xad"},
         {"\xf0\x9f\x8e\xae!", u"\U0001F3AE!", "\xf0\x9f\x8e\xae!"},
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
-        {"\xff", u"\uFFFD", "\xef\xbf\xbd"},                      // not a lead byte
-        {"a\xc3", u"a\uFFFD", "a\xef\xbf\xbd"},                   // cut at the end
-        {"\xe4\xb8x", u"\uFFFDx", "\xef\xbf\xbdx"},               // cut before an ASCII byte
-        {"\xc0\xaf", u"\uFFFD", "\xef\xbf\xbd"},                  // over-long '/'
-        {"\xed\xa0\x80", u"\uFFFD", "\xef\xbf\xbd"},              // a surrogate written as UTF-8
-        {"\xf4\x90\x80\x80", u"\uFFFD", "\xef\xbf\xbd"},          // past U+10FFFF
+        {"\xff", u"\uFFFD", "\xef\xbf\xbd"},              // not a lead byte
+        {"a\xc3", u"a\uFFFD", "a\xef\xbf\xbd"},           // cut at the end
+        {"\xe4\xb8x", u"\uFFFDx", "\xef\xbf\xbdx"},       // cut before an ASCII byte
+        {"\xc0\xaf", u"\uFFFD", "\xef\xbf\xbd"},          // over-long '/'
+        {"\xed\xa0\x80", u"\uFFFD", "\xef\xbf\xbd"},      // a surrogate written as UTF-8
+        {"\xf4\x90\x80\x80", u"\uFFFD", "\xef\xbf\xbd"},  // past U+10FFFF
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.utf8));
@@ -86,7 +92,9 @@ TEST(JavaStrings, ConvertsThroughUtf16AndReplacesWhatIsNotText) {
     }
     // Unpaired surrogates coming from Java.
     EXPECT_EQ(vx::utf16ToUtf8(std::u16string{u'a', char16_t(0xD800)}), "a\xef\xbf\xbd");
-    EXPECT_EQ(vx::utf16ToUtf8(std::u16string{char16_t(0xDC00), u'b'}), "\xef\xbf\xbd" "b");
+    EXPECT_EQ(vx::utf16ToUtf8(std::u16string{char16_t(0xDC00), u'b'}),
+              "\xef\xbf\xbd"
+              "b");
 }
 
 TEST_F(DesktopBridgeTest, AnswersTheDeviceQueriesFromItsProfile) {
@@ -120,13 +128,15 @@ TEST_F(DesktopBridgeTest, AnswersTheDeviceQueriesFromItsProfile) {
 TEST_F(DesktopBridgeTest, AMissingMethodGivesTheCallersDefault) {
     DesktopJavaBridge bridge;
     // Class, name and signature must all match, as on a VM.
-    EXPECT_EQ(bridge.callStaticInt("com/orvalune/vantor/DeviceInfo/DeviceInfo", "getDeviceAPILevel", "()I", {}, 28), 28);
+    EXPECT_EQ(
+        bridge.callStaticInt("com/orvalune/vantor/DeviceInfo/DeviceInfo", "getDeviceAPILevel", "()I", {}, 28),
+        28);
     EXPECT_EQ(bridge.callStaticInt(kDeviceInfo, "getDeviceApiLevel", "()I", {}, 28), 28);
     EXPECT_TRUE(bridge.callStaticBool(kDeviceInfo, "HasKeyboard", "()I", {}, true));
     EXPECT_EQ(bridge.callStaticLong(kCloud, "jnicall_GetLastBackupTime", "()J", {}, -1), -1);
     EXPECT_EQ(bridge.callStaticString(kDeviceInfo, "name", "()Ljava/lang/String;", {}, "none"), "none");
-    EXPECT_FALSE(bridge.callStaticVoid("org/kernwell/cpp/Achievement/Achievement", "Unlock", "(Ljava/lang/String;)V",
-                                       {std::string("ach_first_kill")}));
+    EXPECT_FALSE(bridge.callStaticVoid("org/kernwell/cpp/Achievement/Achievement", "Unlock",
+                                       "(Ljava/lang/String;)V", {std::string("ach_first_kill")}));
     vx::JavaMethod m;
     EXPECT_FALSE(bridge.getStaticMethodInfo(m, kCloud, "jnicall_IsSignedIn", "()Z"));
     auto lines = javaLines();
@@ -143,16 +153,20 @@ TEST_F(DesktopBridgeTest, ArgumentsAndAnswersMustFitTheSignature) {
         seen.push_back(a);
         return JavaValue();
     });
-    bridge.addHandler(kCloud, "jnicall_GetLastBackupTime", "()J", [](auto&) { return JavaValue(int64_t(1700000000123)); });
-    bridge.addHandler(kCloud, "jnicall_IsSignedIn", "()Z", [](auto&) { return JavaValue(int32_t(1)); });  // wrong type
+    bridge.addHandler(kCloud, "jnicall_GetLastBackupTime", "()J",
+                      [](auto&) { return JavaValue(int64_t(1700000000123)); });
+    bridge.addHandler(kCloud, "jnicall_IsSignedIn", "()Z",
+                      [](auto&) { return JavaValue(int32_t(1)); });  // wrong type
     bridge.addHandler(kCloud, "label", "(I)Ljava/lang/String;", [](auto& a) {
         return std::get<int32_t>(a[0]) ? JavaValue(std::string("say \"hi\"\n")) : JavaValue();
     });
 
     const std::vector<uint8_t> blob = {1, 2, 3};
-    EXPECT_TRUE(bridge.callStaticVoid(kCloud, "jnicall_Save", "(Ljava/lang/String;[B)V", {std::string("VantorSaveGame"), blob}));
+    EXPECT_TRUE(bridge.callStaticVoid(kCloud, "jnicall_Save", "(Ljava/lang/String;[B)V",
+                                      {std::string("VantorSaveGame"), blob}));
     // Wrong kinds or counts never reach the handler.
-    bridge.callStaticVoid(kCloud, "jnicall_Save", "(Ljava/lang/String;[B)V", {blob, std::string("VantorSaveGame")});
+    bridge.callStaticVoid(kCloud, "jnicall_Save", "(Ljava/lang/String;[B)V",
+                          {blob, std::string("VantorSaveGame")});
     bridge.callStaticVoid(kCloud, "jnicall_Save", "(Ljava/lang/String;[B)V", {std::string("VantorSaveGame")});
     bridge.callStaticVoid(kCloud, "jnicall_Save", "(Ljava/lang/String;[B)V", {std::string("x"), blob, true});
     ASSERT_EQ(seen.size(), 1u);
@@ -162,15 +176,20 @@ TEST_F(DesktopBridgeTest, ArgumentsAndAnswersMustFitTheSignature) {
     EXPECT_EQ(bridge.callStaticLong(kCloud, "jnicall_GetLastBackupTime", "()J", {}, 0), 1700000000123);
     EXPECT_TRUE(bridge.callStaticBool(kCloud, "jnicall_IsSignedIn", "()Z", {}, true));  // bad answer: default
     EXPECT_FALSE(bridge.callStaticBool(kCloud, "jnicall_IsSignedIn", "()Z", {}, false));
-    EXPECT_EQ(bridge.callStaticString(kCloud, "label", "(I)Ljava/lang/String;", {int32_t(1)}, ""), "say \"hi\"\n");
-    EXPECT_EQ(bridge.callStaticString(kCloud, "label", "(I)Ljava/lang/String;", {int32_t(0)}, "fallback"), "fallback");
+    EXPECT_EQ(bridge.callStaticString(kCloud, "label", "(I)Ljava/lang/String;", {int32_t(1)}, ""),
+              "say \"hi\"\n");
+    EXPECT_EQ(bridge.callStaticString(kCloud, "label", "(I)Ljava/lang/String;", {int32_t(0)}, "fallback"),
+              "fallback");
     // An int where a long is taken is refused, not converted.
-    EXPECT_EQ(bridge.callStaticString(kCloud, "label", "(I)Ljava/lang/String;", {int64_t(1)}, "fallback"), "fallback");
+    EXPECT_EQ(bridge.callStaticString(kCloud, "label", "(I)Ljava/lang/String;", {int64_t(1)}, "fallback"),
+              "fallback");
 
     auto lines = javaLines();
     std::vector<std::string> expected = {
-        "call org/kernwell/cpp/Cloud/Cloud.jnicall_Save(Ljava/lang/String;[B)V [\"VantorSaveGame\", <3 bytes>] -> void",
-        "bad call org/kernwell/cpp/Cloud/Cloud.jnicall_Save(Ljava/lang/String;[B)V [<3 bytes>, \"VantorSaveGame\"]: "
+        "call org/kernwell/cpp/Cloud/Cloud.jnicall_Save(Ljava/lang/String;[B)V [\"VantorSaveGame\", <3 "
+        "bytes>] -> void",
+        "bad call org/kernwell/cpp/Cloud/Cloud.jnicall_Save(Ljava/lang/String;[B)V [<3 bytes>, "
+        "\"VantorSaveGame\"]: "
         "argument 1 is byte[], the method takes String",
         "bad call org/kernwell/cpp/Cloud/Cloud.jnicall_Save(Ljava/lang/String;[B)V [\"VantorSaveGame\"]: "
         "1 arguments for 2 parameters",
@@ -181,7 +200,8 @@ TEST_F(DesktopBridgeTest, ArgumentsAndAnswersMustFitTheSignature) {
         "bad call org/kernwell/cpp/Cloud/Cloud.jnicall_IsSignedIn()Z []: the stand-in answered 1",
         "call org/kernwell/cpp/Cloud/Cloud.label(I)Ljava/lang/String; [1] -> \"say \\\"hi\\\"\\x0a\"",
         "call org/kernwell/cpp/Cloud/Cloud.label(I)Ljava/lang/String; [0] -> null",
-        "bad call org/kernwell/cpp/Cloud/Cloud.label(I)Ljava/lang/String; [1L]: argument 1 is long, the method takes int",
+        "bad call org/kernwell/cpp/Cloud/Cloud.label(I)Ljava/lang/String; [1L]: argument 1 is long, the "
+        "method takes int",
     };
     EXPECT_EQ(lines, expected);
 }
@@ -190,7 +210,8 @@ TEST_F(DesktopBridgeTest, NativesRunOnTheNextPumpInOrder) {
     DesktopJavaBridge bridge;
     std::vector<std::string> got;
     std::vector<vx::NativeMethod> natives = {
-        {"CloudLoginSuccessful", "()V", nullptr, [&](auto&) {
+        {"CloudLoginSuccessful", "()V", nullptr,
+         [&](auto&) {
              got.push_back("login");
              // A callback caused by a callback waits for the next frame.
              bridge.deliverNative(kCloud, "CloudLoadSuccessful", {std::vector<uint8_t>{9, 9}, int32_t(2)});
@@ -205,7 +226,7 @@ TEST_F(DesktopBridgeTest, NativesRunOnTheNextPumpInOrder) {
 
     EXPECT_TRUE(bridge.deliverNative(kCloud, "CloudSaveUnsuccessful", {std::string("no space")}));
     EXPECT_TRUE(bridge.deliverNative(kCloud, "CloudLoginSuccessful", {}));
-    EXPECT_FALSE(bridge.deliverNative(kCloud, "CloudChangePending", {}));             // not registered
+    EXPECT_FALSE(bridge.deliverNative(kCloud, "CloudChangePending", {}));               // not registered
     EXPECT_FALSE(bridge.deliverNative(kCloud, "CloudSaveUnsuccessful", {int32_t(3)}));  // wrong argument
     EXPECT_TRUE(got.empty());  // nothing runs inside the call that caused it
     EXPECT_EQ(bridge.pendingNatives(), 2u);

@@ -51,7 +51,8 @@ public:
     // Waits until `n` requests have arrived; false after `seconds`.
     bool waitForRequests(size_t n, double seconds) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_arrived.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_lines.size() >= n; });
+        return m_arrived.wait_for(lock, std::chrono::duration<double>(seconds),
+                                  [&] { return m_lines.size() >= n; });
     }
     // Lets the held answers go, and answers every later request at once.
     void release() {
@@ -115,7 +116,8 @@ private:
             status = "302 Found";
             extra = "Location: /landed?from=moved\r\n";
         }
-        std::string reply = "HTTP/1.1 " + status + "\r\n" + extra + "Content-Length: 0\r\nConnection: close\r\n\r\n";
+        std::string reply =
+            "HTTP/1.1 " + status + "\r\n" + extra + "Content-Length: 0\r\nConnection: close\r\n\r\n";
         (void)!::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
         ::close(fd);
     }

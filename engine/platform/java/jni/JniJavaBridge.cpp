@@ -59,8 +59,10 @@ std::string takeException(JNIEnv* env) {
     jmethodID toString = cls ? env->GetMethodID(cls, "toString", "()Ljava/lang/String;") : nullptr;
     if (toString) {
         auto s = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
-        if (env->ExceptionCheck()) env->ExceptionClear();
-        else if (s) text = toUtf8(env, s);
+        if (env->ExceptionCheck())
+            env->ExceptionClear();
+        else if (s)
+            text = toUtf8(env, s);
         if (s) env->DeleteLocalRef(s);
     } else if (env->ExceptionCheck()) {
         env->ExceptionClear();
@@ -182,7 +184,9 @@ JavaValue JniJavaBridge::callStatic(const JavaMethod& m, const std::vector<JavaA
     case JavaType::Void: e->CallStaticVoidMethodA(cls, id, values.data()); break;
     case JavaType::Boolean: result = e->CallStaticBooleanMethodA(cls, id, values.data()) == JNI_TRUE; break;
     case JavaType::Int: result = static_cast<int32_t>(e->CallStaticIntMethodA(cls, id, values.data())); break;
-    case JavaType::Long: result = static_cast<int64_t>(e->CallStaticLongMethodA(cls, id, values.data())); break;
+    case JavaType::Long:
+        result = static_cast<int64_t>(e->CallStaticLongMethodA(cls, id, values.data()));
+        break;
     case JavaType::String: returned = e->CallStaticObjectMethodA(cls, id, values.data()); break;
     default: break;  // refused by checkCall
     }
@@ -216,10 +220,11 @@ bool JniJavaBridge::registerNatives(const std::string& cls, const std::vector<Na
             journal("register " + qualified(cls, n.name, n.signature) + " -> failed (no native function)");
             continue;
         }
-        table.push_back({const_cast<char*>(n.name.c_str()), const_cast<char*>(n.signature.c_str()), n.jniFunction});
+        table.push_back(
+            {const_cast<char*>(n.name.c_str()), const_cast<char*>(n.signature.c_str()), n.jniFunction});
     }
-    bool ok = complete &&
-              (table.empty() || e->RegisterNatives(local, table.data(), static_cast<jint>(table.size())) == JNI_OK);
+    bool ok = complete && (table.empty() || e->RegisterNatives(local, table.data(),
+                                                               static_cast<jint>(table.size())) == JNI_OK);
     if (!ok) {
         std::string text = e->ExceptionCheck() ? takeException(e) : std::string();
         journal("register " + cls + " -> failed" + (text.empty() ? "" : " (" + text + ")"));
