@@ -30,6 +30,8 @@ public:
     // Called once per frame with the frame time (a device without a clock counts time here).
     virtual void update(float dt) { (void)dt; }
     virtual void shutdown() = 0;
+    // Why the last load or play failed, when the device can say (shown once per file).
+    virtual std::string lastError() const { return {}; }
 };
 
 }  // namespace vx
