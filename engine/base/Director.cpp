@@ -1,6 +1,8 @@
 #include "base/Director.h"
 
+#include "audio/AudioEngine.h"
 #include "input/EventDispatcher.h"
+#include "platform/java/JavaBridge.h"
 #include "render/RenderQueue.h"
 
 namespace vx {
@@ -81,6 +83,9 @@ void Director::drawScene() {
 
 void Director::mainLoop(float dt) {
     m_dt = dt;
+    // Callbacks from the Java side arrive here, on the frame thread, before anything updates.
+    JavaBridge::current().pumpNatives();
+    AudioEngine::update(dt);
     if (!m_paused) {
         m_scheduler.update(dt);
         m_actions.update(dt);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/AudioEngine.h"
 #include "backends/sdl/GlRenderer.h"
 #include "backends/sdl/SdlAudioDevice.h"
 #include "backends/sdl/SdlEvents.h"
@@ -86,7 +87,6 @@ struct SdlBackend::Impl {
     std::unique_ptr<GlRenderer> renderer;
     SdlEvents events;
     // The device until the audio engine takes it; `audio` stays the device in use either way.
-    std::unique_ptr<AudioDevice> heldAudio;
     AudioDevice* audio = nullptr;
     GLContextAttrs granted;
     bool sdlStarted = false;
@@ -252,14 +252,14 @@ bool SdlBackend::init(const BackendOptions& options, std::string* error) {
 // The audio engine plays through the device installed here.
 void SdlBackend::installAudioDevice(std::unique_ptr<AudioDevice> device) {
     m->audio = device.get();
-    m->heldAudio = std::move(device);
+    AudioEngine::setDevice(std::move(device));
 }
 
 // The mixer must close before SDL does, so the device is taken back first at shutdown.
 void SdlBackend::removeAudioDevice() {
     if (!m->audio) return;
     m->audio = nullptr;
-    m->heldAudio.reset();
+    AudioEngine::setDevice(nullptr);  // shuts the mixer down; the quiet device answers afterwards
 }
 
 int SdlBackend::pumpEvents() { return m->ready ? m->events.pump() : 0; }
