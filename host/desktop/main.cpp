@@ -11,6 +11,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/java/DesktopJavaBridge.h"
 
 namespace {
 
@@ -64,6 +65,15 @@ int main(int argc, char** argv) {
 
     if (!opt.logs.empty()) vx::Journal::echo(opt.logs);
 
+    // The Java side's answers on the desktop come from the device profile.
+    vx::DeviceProfile profile;
+    if (!opt.profile.empty()) {
+        std::vector<std::string> problems;
+        profile = vx::DeviceProfile::load(opt.profile, &problems);
+        for (const auto& p : problems) std::fprintf(stderr, "vantor: %s\n", p.c_str());
+    }
+    vx::JavaBridge::setCurrent(std::make_unique<vx::DesktopJavaBridge>(profile));
+
     auto backend = vx::createBackend(backendName, &err);
     if (!backend) return fail(err);
     vx::BackendOptions bo;
@@ -73,7 +83,7 @@ int main(int argc, char** argv) {
     bo.seed = opt.seed;
     bo.scriptFile = opt.script;
     bo.screenshot = opt.screenshot;
-    bo.language = opt.language;
+    bo.language = opt.language >= 0 ? opt.language : profile.language;
 
     auto app = vantor::makeApplication(opt);
     vx::Application::instance().setDelegate(app.get());
