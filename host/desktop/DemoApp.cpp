@@ -1,7 +1,9 @@
 // A small scene that shows the engine at work: it stands in for the game until the game core lands.
 #include "DemoApp.h"
 
+#include "DemoScene.h"
 #include "base/Director.h"
+#include "base/Log.h"
 
 namespace vantor {
 
@@ -15,8 +17,11 @@ public:
         vx::Director* d = vx::Director::getInstance();
         d->setAnimationInterval(1.0 / 60);
         d->setProjection2D();
-        vx::Scene* scene = vx::Scene::create();
-        scene->setName("demo");
+        vx::Scene* scene = buildDemoScene();
+        if (!scene) {
+            vx::logAt(vx::LogLevel::Error, "the demo sheet tolm_res/demo0.plist is missing from the asset folder");
+            return false;
+        }
         d->runWithScene(scene);
         vx::Application::instance().setKeepScreenOn(true);
         return true;

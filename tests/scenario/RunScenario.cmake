@@ -1,0 +1,22 @@
+# Runs one scenario: a fresh save folder, the program with its arguments, then every EXPECT regex must
+# match the output (stdout and stderr together) and no REJECT regex may.
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+execute_process(COMMAND ${EXE} --save-dir ${DIR} ${ARGS}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 280)
+set(all "${out}${err}")
+set(failed "")
+foreach(re IN LISTS EXPECT)
+  if(NOT all MATCHES "${re}")
+    string(APPEND failed "  expected: ${re}\n")
+  endif()
+endforeach()
+foreach(re IN LISTS REJECT)
+  if(all MATCHES "${re}")
+    string(APPEND failed "  rejected: ${re}\n")
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "scenario failed (exit ${rc}):\n${failed}--- output ---\n${all}")
+endif()
+message(STATUS "exit ${rc}")
