@@ -28,7 +28,9 @@ std::vector<uint8_t> makeWav(double seconds, int rate = 22050) {
         out.push_back(static_cast<uint8_t>(v));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+    };
     tag("RIFF");
     u32(36 + dataBytes);
     tag("WAVE");
