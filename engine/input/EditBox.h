@@ -5,12 +5,13 @@
 // than the box scrolls: the label shows the end of the text - where typing happens - in whole
 // characters that fit; the placeholder, shown greyed while the text is empty, shows its beginning.
 // The parts draw at the box's global z and, through colour and opacity cascading, in the box's
-// node colour and opacity.
+// node colour and opacity. A new box is anchored at its centre, with white 20-point text.
 //
 // A tap on the box (began and ended inside it, the box and its ancestors visible) starts editing:
 // the box takes the dispatcher's keyboard focus and typed text, backspace and return come to it.
 // Editing ends on return, on a touch that begins outside the box (that touch is not claimed and goes
-// on to the listeners below), when another box takes the focus, and from closeKeyboard. A box that
+// on to the listeners below; a swallowing listener drawn above the box that claims it first leaves
+// the editing on), when another box takes the focus, and from closeKeyboard. A box that
 // leaves the scene or is deleted while editing gives the focus back without calling its delegate:
 // the delegate usually belongs to a parent that may already be on its way out.
 //
