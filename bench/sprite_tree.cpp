@@ -123,10 +123,12 @@ void transformLoop(PlainScene& s) {
         vx::Affine local{p.scale.x, 0, 0, p.scale.y, p.position.x - p.scale.x * p.anchor.x * p.size.width,
                          p.position.y - p.scale.y * p.anchor.y * p.size.height};
         vx::Affine w = *p.parent * local;
-        const vx::Vec2 corners[4] = {{0, p.size.height}, {0, 0}, {p.size.width, p.size.height}, {p.size.width, 0}};
+        const float w0 = p.size.width, h0 = p.size.height;
+        const vx::Vec2 corners[4] = {{0, h0}, {0, 0}, {w0, h0}, {w0, 0}};
         for (int i = 0; i < 4; ++i) {
             const vx::Vec2& c = corners[i];
-            out[i] = {w.a * c.x + w.c * c.y + w.tx, w.b * c.x + w.d * c.y + w.ty, p.uvs[i].x, p.uvs[i].y, p.color};
+            out[i] = {w.a * c.x + w.c * c.y + w.tx, w.b * c.x + w.d * c.y + w.ty, p.uvs[i].x, p.uvs[i].y,
+                      p.color};
         }
         out += 4;
     }
@@ -202,7 +204,8 @@ bool buildScene(std::string* error) {
     director->runWithScene(scene);
     vx::AutoreleasePool::instance().drain();
 
-    vx::SpriteFrame* tile[2] = {frames.getSpriteFrameByName("grass.png"), frames.getSpriteFrameByName("water.png")};
+    vx::SpriteFrame* tile[2] = {frames.getSpriteFrameByName("grass.png"),
+                                frames.getSpriteFrameByName("water.png")};
     vx::SpriteFrame* spark[4];
     for (int k = 0; k < 4; ++k) spark[k] = frames.getSpriteFrameByName(decorFrame(k));
 
@@ -280,7 +283,7 @@ bool drewEverything(std::string* error) {
 }
 
 struct Results {
-    double loop = 0, quiet = 0, gl = 0;
+    double quiet = 0, gl = 0;
     double quietBytes = 0, glBytes = 0;
     std::string glSkipped;
 };
@@ -290,12 +293,10 @@ Results g_results;
 
 void BM_TransformLoop(benchmark::State& state) {
     PlainScene& s = plainScene();
-    auto t0 = Clock::now();
     for (auto _ : state) {
         transformLoop(s);
         benchmark::ClobberMemory();
     }
-    g_results.loop = seconds(Clock::now() - t0) / static_cast<double>(state.iterations());
     state.counters["sprites"] = kSprites;
 }
 
@@ -373,7 +374,6 @@ int main(int argc, char** argv) {
     }
     plainScene();
     g_loopSeconds = measureLoop();
-    g_results.loop = g_loopSeconds;
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -382,11 +382,16 @@ int main(int argc, char** argv) {
     const double us = 1e6;
     const double loop = g_loopSeconds;
     std::printf("sprite_tree: loop %.0f us", loop * us);
-    if (g_results.quiet > 0) std::printf(", null %.0f us (%.1f x)", g_results.quiet * us, g_results.quiet / loop);
-    else std::printf(", null not run");
-    if (g_results.gl > 0) std::printf(", gl %.0f us (%.1f x)", g_results.gl * us, g_results.gl / loop);
-    else if (!g_results.glSkipped.empty()) std::printf(", gl skipped (%s)", g_results.glSkipped.c_str());
-    else std::printf(", gl not run");
+    if (g_results.quiet > 0)
+        std::printf(", null %.0f us (%.1f x)", g_results.quiet * us, g_results.quiet / loop);
+    else
+        std::printf(", null not run");
+    if (g_results.gl > 0)
+        std::printf(", gl %.0f us (%.1f x)", g_results.gl * us, g_results.gl / loop);
+    else if (!g_results.glSkipped.empty())
+        std::printf(", gl skipped (%s)", g_results.glSkipped.c_str());
+    else
+        std::printf(", gl not run");
     double bytes = g_results.quietBytes > 0 ? g_results.quietBytes : g_world.bytesPerSprite;
     std::printf(", %.0f bytes/sprite\n", bytes);
     return 0;
