@@ -1,0 +1,10 @@
+#include "save/c_SaveLinks.h"
+
+namespace {
+c_SaveLinks g_defaultLinks;
+c_SaveLinks* g_links = nullptr;
+}  // namespace
+
+c_SaveLinks& c_SaveLinks::current() { return g_links ? *g_links : g_defaultLinks; }
+
+void c_SaveLinks::setCurrent(c_SaveLinks* links) { g_links = links; }
