@@ -15,3 +15,9 @@ bool c_ActionRouter::HasReleaseHandler(const std::string&) { return false; }
 e_Release c_ActionRouter::RunRelease(const std::string&, const s_TouchContext&) { return e_Release::NotTaken; }
 c_Scene* c_ActionRouter::TopScreen() { return nullptr; }
 c_Scene* c_ActionRouter::OpenScreen(const char*) { return nullptr; }
+
+#include "core/ui/c_Interface.h"
+#include "core/ui/c_InterfaceTouch.h"
+
+void c_Interface::RouteTouches(float dt) { c_ActionRouter::RouteTouches(this, dt); }
+bool c_InterfaceTouch::CheckforTouch(int, int, int, float) { return false; }
