@@ -12,12 +12,15 @@
 
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 #include <rapidxml.hpp>
 
 class c_CatalogueReader {
 public:
     using Node = rapidxml::xml_node<>;
+    // Deeper nesting than any catalogue has; the parser recurses once per level.
+    static constexpr int kMaxDepth = 256;
 
     // `file` names the data file in reports ("tolm_scenes/objects.data").
     explicit c_CatalogueReader(const char* file);
@@ -71,10 +74,12 @@ public:
 
 private:
     bool parse();
+    int lineAt(const char* at) const;
 
     std::string m_File;
     char* m_Text = nullptr;  // new[]
     size_t m_Length = 0;
+    std::vector<size_t> m_LineStarts;  // offsets of the newlines
     rapidxml::xml_document<> m_Doc;
     Node* m_Root = nullptr;
 };

@@ -13,6 +13,7 @@ c_Game* c_Game::create(const char* name) {
 
 c_Game::c_Game(const char* name) : c_Scene(name) {}
 c_Game::~c_Game() {
+    ReleaseCatalogues();
     for (auto& [p, a] : m_SpriteAnimations)
         if (a) a->release();
     for (auto& [id, o] : m_Objects) delete o;

@@ -3,6 +3,7 @@
 // the two image caches of the sprite wrapper. The rules of play fill it in later.
 #pragma once
 
+#include <bitset>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,12 +12,22 @@
 #include "core/c_Scene.h"
 #include "render/Animation.h"
 #include "render/SpriteFrame.h"
+#include "game/s_MapEntranceInfo.h"
 
+class c_CatalogueReader;
+class c_HelpList;
 class c_MainInterface;
 class c_Map;
 class c_MonsterList;
+class c_NPC;
 class c_ObjectList;
+class c_Quest;
+class c_RecipeList;
+class c_SeedList;
+class c_SpawnList;
+class c_SpawnMonster;
 class c_Sprite;
+class c_TutorialList;
 
 class c_Game : public c_Scene {
 public:
@@ -56,6 +67,49 @@ public:
     // The cached animation of the pattern, or null.
     vx::Animation* GetSpriteAnimation(const std::string& pattern) const;
 
+    // ---- The catalogues (objects with their spawns, seeds and plans; monsters with their spawns;
+    // tutorials; hints; quests and NPCs; the game data file) ----
+    // Each reads its file; a missing or malformed file gives an empty catalogue.
+    void InitObjects();
+    void InitMonsters();
+    void LoadTutorials();
+    void LoadHelp();
+    void InitNPCs();
+    // The game data file: its sounds (c_Scene::Init), the map entrances, the secret chests and the
+    // data version.
+    void LoadGameData();
+    // The same from a reader that holds the text (tests, tools).
+    void ReadObjects(c_CatalogueReader& reader);
+    void ReadMonsters(c_CatalogueReader& reader);
+    void ReadTutorials(c_CatalogueReader& reader);
+    void ReadHelp(c_CatalogueReader& reader);
+    void ReadNPCs(c_CatalogueReader& reader);
+    void ReadGameData(c_CatalogueReader& reader);
+    void InitMapEntranceInfo(rapidxml::xml_node<>* root);
+    void InitSecretChests(rapidxml::xml_node<>* root);
+    // Deletes every catalogue record and empties the containers.
+    void ReleaseCatalogues();
+
+    // ---- Lookups on the catalogues ----
+    // The spawn of that id, searching the buckets in order 0 to 9; null when none holds it.
+    c_SpawnList* FindSpawn(int id) const;
+    c_SpawnMonster* FindMonsterSpawn(int id) const;
+    // The first seed slot of that slot id, or null.
+    c_SeedList* FindSeed(int slotId) const;
+    // Lets every plan learn itself once its ingredients have been owned.
+    void CheckForAvailablerecipe();
+    bool RecipeExistsToCreateItem(unsigned objectId) const;
+    bool HasNewRecipe() const { return m_NewRecipe; }
+    bool HasNewQuest() const { return false; }
+    // Some catalogued object of that Type (-1: any) is flagged new.
+    bool HasNewItem(int type) const;
+    void CleanNewItem(int type);
+    // The entrance whose Name equals the map name, or null.
+    s_MapEntranceInfo* GetMapEntranceInfoFromName(const char* name);
+    // The catalogue record of an object or monster id, or null.
+    c_ObjectList* FindObject(int id) const;
+    c_MonsterList* FindMonster(int id) const;
+
     // ---- Fields ----
     c_MainInterface* m_MainInterface = nullptr;
     bool m_InTransit = false;
@@ -74,6 +128,27 @@ public:
     std::map<int, c_MonsterList*> m_Monsters;
     std::map<std::string, FrameList> m_SpriteFrames;
     std::map<std::string, vx::Animation*> m_SpriteAnimations;  // one reference each
+
+    // ---- Catalogues (owned) and the game data tables ----
+    static constexpr int kSpawnBuckets = 10;
+    static constexpr int kMapEntrances = 170;
+    std::string m_Version = "1";                          // data version text of the game data file
+    float m_TimeOfDay = 0;                                // seconds of the game day, 0..86,400
+    std::vector<c_NPC*> m_NPCs;                           // file order; an NPC id is its index
+    std::map<int, c_Quest*> m_Quests;
+    std::map<int, c_SpawnList*> m_ObjectSpawns[kSpawnBuckets];     // id mod 9 below 5900, else 9
+    std::vector<c_SeedList*> m_Seeds;                     // file order
+    std::map<int, c_SpawnMonster*> m_MonsterSpawns[kSpawnBuckets]; // id mod 10
+    std::vector<c_RecipeList*> m_Recipes;                 // file order
+    std::vector<c_TutorialList*> m_Tutorials;             // file order; a tutorial id is its index
+    std::map<int, c_HelpList*> m_ActiveHelps;             // nothing fills it
+    std::map<int, c_HelpList*> m_Helps;
+    std::vector<s_SecretChest> m_SecretChests;            // file order
+    s_MapEntranceInfo m_MapEntrances[kMapEntrances];      // by inner map id
+    bool m_NewRecipe = false;          // a plan was learned since the crafting list last showed
+    std::bitset<150> m_NPCNewQuest;    // by NPC id: it offers a new titled quest
+    std::vector<int> m_NewItem = std::vector<int>(1000, -1);  // by object id: 1 new, -1 not new
+    bool m_NewMapItem = false;         // a treasure map was obtained since its tab closed
 };
 
 extern c_Game* g_Game;

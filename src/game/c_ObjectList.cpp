@@ -1,8 +1,57 @@
 #include "game/c_ObjectList.h"
 
-c_ObjectList::c_ObjectList(int id) : id(id) {}
-void c_ObjectList::Init(const char*, const char*, const char*, int, int, bool, int, int, bool, bool, bool, const char*,
-                        int) {}
-int c_ObjectList::GetAmountOfBonus() const { return 0; }
-vx::Rect c_ObjectList::DefaultBox(int, int) { return {}; }
-vx::Rect c_ObjectList::ShrunkBox(int, int, int, int, int, int) { return {}; }
+#include "core/Vantor.h"
+
+c_ObjectList::c_ObjectList(int id) : id(id), m_PickUpRect(DefaultBox(g_TileSize, g_GlobalScalingGame)) {}
+
+void c_ObjectList::Init(const char* resource, const char* resourceIcon, const char* label, int max, int type,
+                        bool autoPickup, int workbenchTool, int toolId, bool blocks, bool isHidden,
+                        bool isSpecial, const char* desc, int rank) {
+    Resource = resource ? resource : "";
+    ResourceIcon = resourceIcon ? resourceIcon : "";
+    Label = label ? label : "";
+    description = desc ? desc : "";
+    Max = max;
+    Type = type;
+    autopickup = autoPickup;
+    WorkbenchTool = workbenchTool;
+    tool = toolId;
+    block = blocks;
+    hidden = isHidden;
+    special = isSpecial;
+    Rank = rank;
+    Spell = 0;
+    TreasureMap = -1;
+    Plant = -1;
+    container = -1;
+    NbSteps = 0;
+    Timer = 0;
+    SpeedIncrease = 0;
+    AttackSpeedIncrease = 0;
+    CannotDelete = false;
+    GiveItem = -1;
+    GiveAmount = 1;
+}
+
+int c_ObjectList::GetAmountOfBonus() const {
+    const int16_t values[] = {AmuletDam,      AmuletDef, AmuletCrit, AmuletSpeed, AmuletCritDam,
+                              AmuletAttSpeed, AmuletInv, AmuletHeal, AmuletMana};
+    int n = 0;
+    for (int16_t v : values)
+        if (v != 0) ++n;
+    return n;
+}
+
+vx::Rect c_ObjectList::DefaultBox(int T, int S) {
+    const float half = static_cast<float>((T / 2) * S);
+    const float k = static_cast<float>(T * S);
+    return {-half, -half, k, k};
+}
+
+vx::Rect c_ObjectList::ShrunkBox(int T, int S, int bbL, int bbR, int bbT, int bbB) {
+    const float k = static_cast<float>(T * S);
+    // Floating point throughout, but for the integer half tile.
+    const float x = (static_cast<float>(bbL * T) / 32.0f - static_cast<float>(T / 2)) * static_cast<float>(S);
+    const float y = (static_cast<float>(bbT * T) / 32.0f - static_cast<float>(T / 2)) * static_cast<float>(S);
+    return {x, y, k - k * static_cast<float>(bbL + bbR) / 32.0f, k - k * static_cast<float>(bbT + bbB) / 32.0f};
+}

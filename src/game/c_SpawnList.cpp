@@ -1,17 +1,138 @@
 #include "game/c_SpawnList.h"
 
-#include "save/BigData.h"
+#include <algorithm>
+
+#include "game/c_CatalogueLinks.h"
+#include "game/c_CatalogueReader.h"
+#include "game/c_Game.h"
+#include "game/c_ObjectList.h"
+#include "save/c_UserData.h"
+#include "world/c_Map.h"
+#include "world/c_Tile.h"
 
 namespace {
-s_SpawnState g_none{};
+
+constexpr float kNightStart = 79200;
+constexpr float kNightEnd = 14400;
+
+bool isNight() {
+    const float t = g_Game ? g_Game->m_TimeOfDay : 0;
+    return t >= kNightStart || t < kNightEnd;
 }
 
+}  // namespace
+
 c_SpawnList::c_SpawnList(int id) : id(id) {}
+
 int c_SpawnList::BucketOf(int id) { return id < 5900 ? id % 9 : 9; }
-void c_SpawnList::Init(const char*, unsigned, int, int, int, bool, bool) {}
-void c_SpawnList::InitTiles(rapidxml::xml_node<>*) {}
-void c_SpawnList::InitCorner(int, int, int, int) {}
-void c_SpawnList::update(float) {}
-void c_SpawnList::Spawn() {}
-void c_SpawnList::HasBeenPickedUp() {}
-s_SpawnState& c_SpawnList::Saved() const { return g_none; }
+
+s_SpawnState& c_SpawnList::Saved() const {
+    // Without player state (tools) the spawn keeps a state of its own that nothing saves.
+    static s_SpawnState unsaved{};
+    return g_UserData ? g_UserData->m_BigData.m_SpawnObjects[id] : unsaved;
+}
+
+void c_SpawnList::Init(const char* mapName, unsigned objectId, int x, int y, int fileTimer, bool random,
+                       bool night) {
+    map = mapName ? std::string(mapName).substr(0, 49) : "";
+    ObjectId = static_cast<int>(objectId);
+    m_ObjectType = g_Game ? g_Game->FindObject(ObjectId) : nullptr;
+    const s_SpawnState& saved = Saved();
+    if (saved.m_Placed) {
+        posX = saved.m_PosX;
+        posY = saved.m_PosY;
+        if (posX == 0 && posY == 0) CatalogueStat("SpawnObjectInitAt0", ObjectId);
+    } else {
+        posX = x;
+        posY = y;
+    }
+    timer = (fileTimer == -1 && !night) ? kNever : fileTimer;
+    m_Remaining = static_cast<float>(saved.m_Timer);
+    posRandom = random;
+    Time = night;
+}
+
+void c_SpawnList::InitTiles(rapidxml::xml_node<>* spawn) {
+    c_CatalogueReader::ForEachFrom(spawn, "tilePossible", [&](rapidxml::xml_node<>* tile) {
+        // A child without a name adds nothing (the reader reports it).
+        if (const char* name = c_CatalogueReader::Text(tile, "id")) m_Tiles.emplace_back(name);
+    });
+}
+
+void c_SpawnList::InitCorner(int x1, int y1, int x2, int y2) {
+    topleftX = x1;
+    topleftY = y1;
+    bottomrightX = x2;
+    bottomrightY = y2;
+    m_HasCorner = true;
+}
+
+void c_SpawnList::update(float dt) {
+    if (!g_UserData) return;
+    if (Saved().m_Placed || g_UserData->ChallengeLevel < ChallengeLevel) return;
+    m_Remaining = std::max(0.0f, m_Remaining - dt);
+    if (m_ObjectType && m_ObjectType->Max != -1 && g_UserData->GetNbGathered(ObjectId) >= m_ObjectType->Max)
+        return;
+    Spawn();
+    Saved().m_Timer = static_cast<int32_t>(m_Remaining);
+}
+
+void c_SpawnList::Spawn() {
+    if (!g_Game || !g_UserData) return;
+    c_Map* current = g_Game->m_CurrentMap;
+    if (!current || current->getName() != map) return;
+    if (ObjectId >= 50 && ObjectId <= 68 && !m_Raised) {
+        ObjectId += 420;
+        m_Raised = true;
+    }
+    if (id >= 750 && id <= 754) return;
+    if (m_Remaining > 0) return;
+    if (Time && !isNight()) return;
+    if (Condition != -1 && !g_UserData->HasCondition(Condition)) return;
+
+    s_SpawnState& saved = Saved();
+    int column = posX, row = posY;
+    if (posRandom) {
+        if (saved.m_Placed) {
+            column = saved.m_PosX;
+            row = saved.m_PosY;
+        } else {
+            current->FindRandomTile(m_Tiles, column, row, m_HasCorner, topleftX, topleftY, bottomrightX,
+                                    bottomrightY, 0, false);
+        }
+    }
+    int playerColumn = 0, playerRow = 0;
+    if (c_CatalogueLinks::current().PlayerTile(playerColumn, playerRow) && column == playerColumn &&
+        row == playerRow && timer != -1 && timer < 10000)
+        return;
+    c_Tile* tile = current->TileAt(column, row);
+    // A tile outside the map cannot take the object (a damaged save or a bad position).
+    if (!tile || tile->m_Object) return;
+    c_ObjectList* type = g_Game->FindObject(ObjectId);
+    if (!type) {
+        if (m_ReportedUnknown) return;
+        m_ReportedUnknown = true;
+        CatalogueStat("UnknownCatalogueID", "object spawn " + std::to_string(id) + " places unknown object " +
+                                                std::to_string(ObjectId));
+        return;
+    }
+    current->CreateNewObject(this, type, column, row, type->GiveAmount);
+    if (column == 0 && row == 0) CatalogueStat("SpawnObjectAt0", ObjectId);
+    posX = column;
+    posY = row;
+    m_Remaining = 0;
+    saved.m_Placed = 1;
+    saved.m_PosX = static_cast<uint8_t>(column);
+    saved.m_PosY = static_cast<uint8_t>(row);
+}
+
+void c_SpawnList::HasBeenPickedUp() {
+    m_Remaining = static_cast<float>(timer);
+    if (timer >= 15) m_Remaining += static_cast<float>(c_CatalogueLinks::current().Rand() % 11 - 5);
+    if (!g_UserData) return;
+    s_SpawnState& saved = Saved();
+    saved.m_Placed = 0;
+    saved.m_PosX = 0;
+    saved.m_PosY = 0;
+    saved.m_Timer = timer;
+}

@@ -60,5 +60,6 @@ public:
     c_ObjectList* m_ObjectType = nullptr;  // the catalogue record of ObjectId (not owned)
 
 private:
-    bool m_Raised = false;  // the object id of the 50..68 range was moved up already
+    bool m_Raised = false;          // the object id of the 50..68 range was moved up already
+    bool m_ReportedUnknown = false;  // a raised id without a catalogue record was reported
 };
