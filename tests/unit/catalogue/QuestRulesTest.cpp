@@ -268,15 +268,26 @@ std::string singleSpaced(std::string s) {
 }  // namespace
 
 TEST_F(QuestRulesTest, WrappedWordsFollowTwoSpaces) {
+    auto wrap = [](const std::string& text) {
+        return c_Quest::WrapText(text, [](const std::string& s) { return lines(s, false); });
+    };
+    const struct {
+        const char* text;
+        const char* wrapped;
+    } rows[] = {
+        {"aaaa bbb cccc", "aaaa bbb  cccc"},   // the word moved down as it was written
+        {"aaaa bbbb cccc", "aaaa bbbb cccc"},  // its first letter was already on the new line
+        {"aa bb cc", "aa bb cc"},
+        {"aaaa bbb cccc ddd eeee", "aaaa bbb  cccc ddd  eeee"},
+        {"", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(wrap(row.text), row.wrapped) << row.text;
+    // A longer text keeps its words and its lines.
     const std::string text = "Bring me four pieces of wood; fallen branches will do.";
-    const std::string wrapped = c_Quest::WrapText(text, [](const std::string& s) { return lines(s, false); });
+    const std::string wrapped = wrap(text);
     EXPECT_EQ(singleSpaced(wrapped), text);
-    // Every line but the first starts with a word written after two spaces.
-    size_t doubles = 0;
-    for (size_t at = wrapped.find("  "); at != std::string::npos; at = wrapped.find("  ", at + 2)) ++doubles;
-    EXPECT_EQ(static_cast<int>(doubles), lines(text, false) - 1) << wrapped;
     EXPECT_EQ(lines(wrapped, false), lines(text, false));
-    EXPECT_EQ(c_Quest::WrapText("", [](const std::string& s) { return lines(s, false); }), "");
+    EXPECT_NE(wrapped, text);
 }
 
 TEST_F(QuestRulesTest, AWordWiderThanTheBoxEndsTheWrap) {
