@@ -55,10 +55,12 @@ public:
     }
     ~Connection() {
         if (m_db) {
-            sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+            if (m_checkpoint) sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
             sqlite3_close_v2(m_db);
         }
     }
+    // A file that is not our save is closed as it was found.
+    void leaveUntouched(bool untouched = true) { m_checkpoint = !untouched; }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -70,6 +72,7 @@ public:
 private:
     sqlite3* m_db = nullptr;
     int m_open = SQLITE_OK;
+    bool m_checkpoint = true;
 };
 
 class Statement {
@@ -202,8 +205,9 @@ ReadResult readRow(c_UserData& user, const std::string& path) {
     };
     Connection c(path, SQLITE_OPEN_READWRITE);
     if (c.openCode() != SQLITE_OK) return bad("open failed " + std::to_string(c.openCode()), true);
-    c.exec("PRAGMA journal_mode=WAL");
-    c.exec("PRAGMA synchronous=FULL");
+    // Nothing is written before the file has shown itself to be our save: a file that is not is
+    // kept exactly as it was found.
+    c.leaveUntouched();
     auto sqlProblem = [&](const char* what) {
         int code = c.errcode();
         return bad(std::string(what) + " " + std::to_string(code), !notADatabase(code));
@@ -247,6 +251,9 @@ ReadResult readRow(c_UserData& user, const std::string& path) {
             return bad("bigdata blob of " + std::to_string(n) + " bytes");
         std::memcpy(&user.m_BigData, bytes, sizeof(BigData));
     }
+    c.exec("PRAGMA journal_mode=WAL");
+    c.exec("PRAGMA synchronous=FULL");
+    c.leaveUntouched(false);
     r.loaded = true;
     return r;
 }
@@ -264,7 +271,9 @@ void c_UserData::ShowPendingWarning() {
 void c_UserData::SaveUserData() {
     c_SaveLinks& links = c_SaveLinks::current();
     ShowPendingWarning();
+    vx::Journal& journal = vx::Journal::get("save");
     if (!ValidUserData(this)) {
+        journal.add("refused: the state fails the validity check");
         if (links.HasSceneManager()) links.PushMenu("popupwarningdatacorrupted", 0, false);
         return;
     }
@@ -274,6 +283,7 @@ void c_UserData::SaveUserData() {
             m_SaveFailureReported = true;
             SendStat(stat, code);
         }
+        journal.addf("failed: %s %d", stat, code);
         vx::logAt(vx::LogLevel::Warning, "save: could not write %s (%s %d)", path.c_str(), stat, code);
         if (links.HasSceneManager()) links.PushMenu("popupwarningunabletosave", 0, false);
     };
@@ -299,6 +309,7 @@ void c_UserData::SaveUserData() {
     }
     if (out.stage == Stage::Open) return failed("UUnableToOpenDB", out.code);
     if (out.stage != Stage::Done) return failed("CouldNotSaveAfterMultipleRetry", out.code);
+    journal.add("saved");
 
     if (links.HasGame()) {
         const int progress = GetProgress();
@@ -320,11 +331,13 @@ void c_UserData::LoadUserData() {
     const bool wal = fileExists(path + "-wal", &walSize) && walSize > 0;
     // Only where there truly is no save does the first save write the new-game state.
     if (!exists || (size == 0 && !wal)) {
+        vx::Journal::get("save").add("no save: first start");
         SaveUserData();
         return;
     }
     ReadResult r = readRow(*this, path);
     if (r.empty) {
+        vx::Journal::get("save").add("no save: empty database");
         SaveUserData();
         return;
     }
@@ -334,12 +347,14 @@ void c_UserData::LoadUserData() {
         const bool moved = !r.transient && moveAside(path, "unread", &movedTo);
         m_UnreadSaveInPlace = !moved;
         SendStat("SaveUnreadable", r.problem.c_str());
+        vx::Journal::get("save").addf("unreadable: %s", r.problem.c_str());
         vx::logAt(vx::LogLevel::Warning, "save: %s could not be read (%s); %s", path.c_str(), r.problem.c_str(),
                   moved ? ("kept as " + movedTo).c_str() : "left in place");
         m_PendingWarning = "popupwarningdatacorrupted";
         ShowPendingWarning();
         return;
     }
+    vx::Journal::get("save").add("loaded");
     ApplyLoadRepairs();
     RepairLoadedState(true);
 }

@@ -259,7 +259,7 @@ bool c_UserData::ParseXML(const char* text, int length) {
     copy.push_back('\0');
     rapidxml::xml_document<> doc;
     try {
-        doc.parse<0>(copy.data());
+        doc.parse<rapidxml::parse_validate_closing_tags>(copy.data());
     } catch (const rapidxml::parse_error&) {
         return false;
     }
