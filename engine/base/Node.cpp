@@ -213,6 +213,7 @@ uint8_t Node::getDisplayedOpacity() const {
 }
 
 Color3B Node::getDisplayedColor() const {
+    if (!m_parent || !m_parent->m_cascadeColor) return m_color;
     unsigned r = m_color.r, g = m_color.g, b = m_color.b;
     for (const Node* p = m_parent; p && p->m_cascadeColor; p = p->m_parent) {
         r = r * p->m_color.r / 255;

@@ -129,9 +129,17 @@ void RenderQueue::emitItems(const Item* items, size_t n, DrawList& out) {
         }
         auto indexFirst = static_cast<uint32_t>(out.indices.size());
         if (it.kind == Kind::Quads) {
-            for (uint32_t q = 0; q < it.count; q += 4) {
+            // Sized once and written in place: a tile layer is one item of tens of thousands of quads.
+            out.indices.resize(indexFirst + size_t{it.count} / 4 * 6);
+            uint32_t* idx = out.indices.data() + indexFirst;
+            for (uint32_t q = 0; q < it.count; q += 4, idx += 6) {
                 uint32_t b = it.first + q;
-                out.indices.insert(out.indices.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+                idx[0] = b;
+                idx[1] = b + 1;
+                idx[2] = b + 2;
+                idx[3] = b + 2;
+                idx[4] = b + 1;
+                idx[5] = b + 3;
             }
         } else {
             for (uint32_t k = 0; k < it.count; ++k) out.indices.push_back(it.first + k);

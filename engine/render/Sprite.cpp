@@ -189,7 +189,10 @@ void Sprite::updateQuad() {
 
 void Sprite::draw(RenderQueue& queue, const Affine& world) {
     if (!m_material.texture) return;
-    Color4B c(getDisplayedColor(), getDisplayedOpacity());
+    // Most sprites sit under parents that pass nothing down: take their own values without walking up.
+    const bool cascades =
+        m_parent && (m_parent->isCascadeColorEnabled() || m_parent->isCascadeOpacityEnabled());
+    Color4B c = cascades ? Color4B(getDisplayedColor(), getDisplayedOpacity()) : Color4B(m_color, m_opacity);
     Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         const Vec2& p = m_corners[i];

@@ -1,0 +1,24 @@
+// The generic popup: a menu whose whole content comes from its layout file, serving eighteen
+// confirmation, warning and information popups. Its code only adjusts a few optional widgets some of
+// these layouts have, and runs two hooks when a popup with a "paused" label or a "postcard" button
+// closes.
+#pragma once
+
+#include "core/ui/c_Menu.h"
+
+class c_ConfirmReset : public c_Menu {
+public:
+    static c_Scene* create(const char* name, int value, int value2);
+
+    explicit c_ConfirmReset(const char* name);
+    ~c_ConfirmReset() override;
+
+    const char* typeName() const override { return "c_ConfirmReset"; }
+
+    void update(float dt) override;
+    bool init(int value, int value2) override;
+    void SkipIntro() override;
+
+    // Seconds before a postcard popup shows its "close" button.
+    float m_CloseTimer = 3;
+};

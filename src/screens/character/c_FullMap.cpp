@@ -1,0 +1,3 @@
+#include "screens/character/c_FullMap.h"
+
+void c_FullMap::SetZoom(float zoom) { m_Zoom = zoom; }

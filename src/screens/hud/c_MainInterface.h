@@ -1,0 +1,28 @@
+// The in-game HUD, the screen "interface" held by the gameplay scene. This is the part the
+// application core reads and calls; the HUD itself fills it in later. Its hold timer
+// (c_Interface::m_HoldTimer) is the one the button router uses for every screen's buttons.
+#pragma once
+
+#include <vector>
+
+#include "core/ui/c_Interface.h"
+
+class c_MainInterface : public c_Interface {
+public:
+    explicit c_MainInterface(const char* name);
+    ~c_MainInterface() override;
+
+    const char* typeName() const override { return "c_MainInterface"; }
+
+    // Refreshes the food, action, bow and spell buttons from the player state.
+    void ShowItems();
+    // Eats one unit of the food.
+    void Eat(int food);
+    bool FoodSelectorActif() const { return m_FoodSelectorOpen; }
+
+    // Seconds until eating is allowed again.
+    float m_EatCooldown = 0;
+    std::vector<int> m_FoodItems;
+    std::vector<int> m_SeedItems;
+    bool m_FoodSelectorOpen = false;
+};
