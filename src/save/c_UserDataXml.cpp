@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "save/c_UserData.h"
 
@@ -196,7 +197,9 @@ private:
 }  // namespace
 
 char* c_UserData::GenerateXML(int& length) const {
-    rapidxml::xml_document<> doc;
+    // On the heap: the document is large (its first memory block lives inside it).
+    auto owned = std::make_unique<rapidxml::xml_document<>>();
+    rapidxml::xml_document<>& doc = *owned;
     Writer w(doc);
     auto* decl = doc.allocate_node(rapidxml::node_declaration);
     decl->append_attribute(doc.allocate_attribute("version", "1.0"));
@@ -257,7 +260,8 @@ bool c_UserData::ParseXML(const char* text, int length) {
     if (!text || length < 0) return false;
     std::vector<char> copy(text, text + length);
     copy.push_back('\0');
-    rapidxml::xml_document<> doc;
+    auto owned = std::make_unique<rapidxml::xml_document<>>();
+    rapidxml::xml_document<>& doc = *owned;
     try {
         doc.parse<rapidxml::parse_validate_closing_tags>(copy.data());
     } catch (const rapidxml::parse_error&) {

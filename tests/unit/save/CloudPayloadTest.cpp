@@ -82,6 +82,9 @@ TEST_F(CloudPayloadTest, HostileBlobsAreRefused) {
     std::vector<uint8_t> good = blobOf(payloadOf(xml, block), 17);
     std::vector<uint8_t> truncated(good.begin(), good.end() - 20);
     truncated.insert(truncated.end(), good.end() - 4, good.end());
+    std::vector<uint8_t> otherSeed = good;
+    ASSERT_GE(otherSeed.size(), 8u);
+    otherSeed[otherSeed.size() - 4] = static_cast<uint8_t>(otherSeed[otherSeed.size() - 4] ^ 0x11);
     const struct {
         const char* name;
         std::vector<uint8_t> blob;
@@ -98,11 +101,7 @@ TEST_F(CloudPayloadTest, HostileBlobsAreRefused) {
         {"block cut short", blobOf(payloadOf(xml, 1000), 9), true},
         {"no payload length", blobOf({1, 2}, 9), false},
         {"truncated LZ4 block", truncated, false},
-        {"scrambled with another seed", [&] {
-             auto b = good;
-             b[b.size() - 4] ^= 0x11;
-             return b;
-         }(), false},
+        {"scrambled with another seed", otherSeed, false},
     };
     for (const auto& row : rows) {
         vx::Journal::get("stats").clear();

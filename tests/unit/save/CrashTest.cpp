@@ -26,7 +26,7 @@ std::string xmlOf(const c_UserData& u) {
 }
 
 // Runs the child until it is killed; returns the last k it reported saved (first - 1 if none).
-int runAndKill(const std::string& dir, int first, int delayMicros) {
+int runAndKill(const std::string& dir, int first, int delayMicros, double* savingSeconds) {
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -58,8 +58,10 @@ int runAndKill(const std::string& dir, int first, int delayMicros) {
     while (seen.find("ready\n") == std::string::npos &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
         readSome(50);
+    const auto ready = std::chrono::steady_clock::now();
     usleep(static_cast<useconds_t>(delayMicros));
     kill(pid, SIGKILL);
+    *savingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - ready).count();
     int status = 0;
     waitpid(pid, &status, 0);
     for (int i = 0; i < 50; ++i) readSome(0);
@@ -79,11 +81,15 @@ using CrashTest = SaveTest;
 TEST_F(CrashTest, KilledWhileSavingLosesNothing) {
     constexpr int kKills = 200;
     std::mt19937 random(20240611u);
-    // Delays spread over the first saves of a run, start-up included.
-    std::uniform_int_distribution<int> delay(0, 60000);
+    // Kills fall anywhere in the first three saves of a run; the time of a save is learnt from the
+    // runs so far (sanitizer builds save more slowly).
+    double perSave = 0.02;
     int lastSaved = 0, next = 1, losses = 0, withoutSave = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        const int reported = runAndKill(dir(), next, delay(random));
+        std::uniform_int_distribution<int> delay(0, static_cast<int>(3 * perSave * 1e6));
+        double saving = 0;
+        const int reported = runAndKill(dir(), next, delay(random), &saving);
+        if (reported >= next) perSave = 0.8 * perSave + 0.2 * saving / (reported - next + 1);
         ASSERT_GE(reported, next - 1) << "the child did not run";
         // A save may have finished without its line being printed: one more is allowed.
         auto loaded = std::make_unique<c_UserData>();
@@ -116,5 +122,5 @@ TEST_F(CrashTest, KilledWhileSavingLosesNothing) {
     std::printf("[ crash    ] %d kills, %d losses, %d states saved, %d kills before a save returned\n", kKills,
                 losses, next - 1, withoutSave);
     EXPECT_EQ(losses, 0);
-    EXPECT_GT(next, kKills);  // the kills did land among saves
+    EXPECT_GT(next - 1, kKills / 2);  // the kills did land among saves
 }

@@ -2,6 +2,7 @@
 #include "SaveFixture.h"
 #include "core/Statistics.h"
 #include "save/StatisticQuery.h"
+#include "save/c_DesktopAchievements.h"
 
 #include <fstream>
 
@@ -167,4 +168,17 @@ TEST_F(ReportsTest, StatisticsCarryTheVersionAndTheUserAndNeverTheAccount) {
     vx::Journal::get("stats").clear();
     SendStatistic("Below", "text");
     EXPECT_EQ(stats("Below", "text"), 1u);
+}
+
+TEST_F(ReportsTest, OnTheDesktopUnlocksLandInALocalFile) {
+    vx::JavaBridge::setCurrent(std::make_unique<vx::DesktopJavaBridge>());
+    ASSERT_TRUE(c_DesktopAchievements::Install());
+    user->SetKilledOneShot();
+    user->SetNbDeath(1);
+    std::ifstream in(c_DesktopAchievements::FilePath());
+    std::string a, b;
+    std::getline(in, a);
+    std::getline(in, b);
+    EXPECT_NE(a.find(" vantor_one_hit_kill"), std::string::npos) << a;
+    EXPECT_NE(b.find(" vantor_first_death"), std::string::npos) << b;
 }
