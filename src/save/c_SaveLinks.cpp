@@ -10,6 +10,7 @@
 #include "game/c_Game.h"
 #include "game/c_MonsterList.h"
 #include "game/c_ObjectList.h"
+#include "game/c_Quest.h"
 #include "online/c_Cloud.h"
 #include "render/SpriteFrameCache.h"
 #include "screens/hud/c_MainInterface.h"
