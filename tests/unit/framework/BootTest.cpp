@@ -155,16 +155,20 @@ TEST_F(Boot, ConnectivityIsAskedAtStartThenEveryThreeHundredFrames) {
 
 TEST_F(Boot, TheUpkeepRunsEveryFifthFrameWithTheNetworks) {
     launch();
-    frames(181);
+    frames(185);  // the upkeep counter at a multiple of five
     m_boot->SetCloudStatus(1);
     ASSERT_NE(g_GameNetwork, nullptr);
-    // Nothing ready, nothing pending: both are closed and a 24-second countdown starts.
-    frames(5);
+    // Nothing ready, nothing pending: both are closed and a 24-second countdown starts, counting
+    // down at once by one frame's time per five frames.
+    frames(4);
+    EXPECT_EQ(g_GameNetwork->m_CloseCount, 0);
+    frames(1);
     EXPECT_EQ(g_GameNetwork->m_CloseCount, 1);
     EXPECT_EQ(g_MainNetwork->m_CloseCount, 1);
-    EXPECT_FLOAT_EQ(m_boot->m_ConnectionTimer, 24);
+    EXPECT_NEAR(m_boot->m_ConnectionTimer, 24 - fw::kFrame, 1e-4);
     frames(5);
-    EXPECT_NEAR(m_boot->m_ConnectionTimer, 24 - fw::kFrame, 1e-4);  // one frame's time per five frames
+    EXPECT_NEAR(m_boot->m_ConnectionTimer, 24 - 2 * fw::kFrame, 1e-4);
+    EXPECT_EQ(g_GameNetwork->m_CloseCount, 1);
 
     // A stuck attempt below 12 seconds is closed and the countdown set to 1.
     m_boot->m_MainConnecting = true;

@@ -54,6 +54,9 @@ protected:
         vx::JavaBridge::setCurrent(std::make_unique<vx::DesktopJavaBridge>(profile()));
         vx::Director::getInstance()->setFrameSize(static_cast<float>(width()), static_cast<float>(height()));
         addFrames();
+        // The save accepts a map only when its file exists.
+        writeAsset("tolm_scenes/tolm_maps/mainmap.data", "<root/>");
+        writeAsset("tolm_scenes/tolm_maps/0_house1.data", "<root/>");
         RegisterScreensAndActions();
         Vantor::CalculateScales();
     }

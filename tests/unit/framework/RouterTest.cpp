@@ -235,8 +235,10 @@ TEST_F(Router, ThePlayButtonsOfTheTitleWaitForTheCloudDecision) {
     EXPECT_FALSE(g_Input->m_PreviousDown[0]);  // consumed
 
     m_boot->m_CloudStatus = 1;
+    const size_t saves = vx::Journal::get("save").lines().size();
     tap(120, 120);
     EXPECT_EQ(m_manager->m_NextScene, g_Game);
+    EXPECT_GT(vx::Journal::get("save").lines().size(), saves);
     EXPECT_TRUE(std::filesystem::exists(m_dir / "save" / "save.db"));
 }
 
