@@ -21,6 +21,7 @@
 #include "core/c_Sound.h"
 #include "core/c_Sprite.h"
 #include "game/c_Game.h"
+#include "player/c_Player.h"
 #include "platform/FileUtils.h"
 #include "render/Image.h"
 #include "render/SpriteFrameCache.h"
