@@ -26,11 +26,15 @@ std::string format1(const char* pattern, const char* name) {
     return out;
 }
 
-std::string format3(const char* pattern, int i) {
-    int n = std::snprintf(nullptr, 0, pattern, i);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    std::snprintf(out.data(), out.size() + 1, pattern, i);
-    return out;
+// The frame name of number i in a frame pattern ("tree_%03d.png"): the last "%03d" becomes the
+// three-digit number and everything else is taken literally. Image names come from data files, so
+// the pattern is never handed to printf as a format (a '%' in a name must not be read as one).
+std::string frameName(const std::string& pattern, int i) {
+    const size_t at = pattern.rfind("%03d");
+    if (at == std::string::npos) return pattern;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", i);
+    return pattern.substr(0, at) + digits + pattern.substr(at + 4);
 }
 
 // A missing image is reported once per name: a bad map would otherwise send one report for each
@@ -117,8 +121,9 @@ c_SpriteFrameList c_Sprite::getAnimation(const char* pattern) {
     c_SpriteFrameList frames;
     if (!pattern) return frames;
     auto& cache = vx::SpriteFrameCache::instance();
+    const std::string p = pattern;
     for (int i = 1; i <= 100; ++i) {
-        vx::SpriteFrame* f = cache.getSpriteFrameByName(format3(pattern, i));
+        vx::SpriteFrame* f = cache.getSpriteFrameByName(frameName(p, i));
         if (!f) break;
         frames.emplace_back(f);
     }
@@ -155,11 +160,11 @@ void c_Sprite::SetImage(const char* name, bool top, bool randomStart, bool noSta
 
     if (frames.empty()) {
         const char* single = layer ? (top ? "%s_top.png" : "%s_bottom.png") : "%s.png";
-        const std::string frameName = format1(single, name);
-        if (vx::SpriteFrame* f = vx::SpriteFrameCache::instance().getSpriteFrameByName(frameName)) {
+        const std::string singleName = format1(single, name);
+        if (vx::SpriteFrame* f = vx::SpriteFrameCache::instance().getSpriteFrameByName(singleName)) {
             setSpriteFrame(f);
-        } else if (reportedMissing().insert(frameName).second) {
-            SendStatistic("NoImage", frameName);
+        } else if (reportedMissing().insert(singleName).second) {
+            SendStatistic("NoImage", singleName);
         }
     } else {
         if (randomStart) RandomizeFrames(frames);

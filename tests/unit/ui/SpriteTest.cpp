@@ -95,6 +95,13 @@ TEST_F(SpriteTest, FramesAreFoundByNameAndNumber) {
         EXPECT_EQ(s->getAnchorPoint().y, 1);  // a new frame keeps the anchor
     }
     EXPECT_EQ(StatCount("NoImage"), 0u);
+
+    // Names come from data files: a '%' in one is a character like any other.
+    AddFrames("50%s_%n", 2);
+    vx::RefPtr<c_Sprite> odd(vx::makeAuto<c_Sprite>("50%s_%n", 1.0f, true));
+    EXPECT_EQ(odd->getSpriteFrame(), vx::SpriteFrameCache::instance().getSpriteFrameByName("50%s_%n_001.png"));
+    odd->SetImage("%s%s%n%n");
+    EXPECT_EQ(StatCount("NoImage %s%s%n%n.png"), 1u);
 }
 
 TEST_F(SpriteTest, MissingImageKeepsThePictureAndIsReportedOncePerName) {
