@@ -1,0 +1,85 @@
+// Reading the catalogue files (objects, monsters, NPCs and quests, tutorials, hints, game data).
+//
+// Every catalogue is read by one rule: under the top-level element "root", a reader takes the first
+// element with a section's name and every element after it, and in each the first child with the
+// record's name and every child after it. Integers are read as atoi reads them (0 when absent unless
+// a default is given), a flag is true only for the exact text "true", a "present" flag whatever its
+// value, and names match exactly.
+//
+// A malformed file is reported ("BadCatalogueFile") and reads as an empty catalogue; bad records
+// are reported with the file and line and skipped. The reader owns the text while records are read.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+#include <rapidxml.hpp>
+
+class c_CatalogueReader {
+public:
+    using Node = rapidxml::xml_node<>;
+
+    // `file` names the data file in reports ("tolm_scenes/objects.data").
+    explicit c_CatalogueReader(const char* file);
+    ~c_CatalogueReader();
+    c_CatalogueReader(const c_CatalogueReader&) = delete;
+    c_CatalogueReader& operator=(const c_CatalogueReader&) = delete;
+
+    // Reads the file through the data-file loader (packed form first) and parses it.
+    bool LoadFile();
+    // Parses a copy of the text (tests, tools).
+    bool LoadText(const std::string& text);
+
+    // The first top-level "root" element, or null (malformed, missing or empty file).
+    Node* Root() const { return m_Root; }
+    const std::string& File() const { return m_File; }
+    // The line (from 1) where a node of this text starts; 0 when unknown.
+    int Line(const Node* node) const;
+
+    // Sends the statistic with "file:line: " and the formatted text as its value.
+    void Report(const char* stat, const Node* node, const char* format, ...) const
+        __attribute__((format(printf, 4, 5)));
+
+    // ---- Attribute values ----
+    static const char* Text(const Node* node, const char* name);  // null when absent
+    static bool Has(const Node* node, const char* name);
+    static int Int(const Node* node, const char* name, int absent = 0);  // atoi
+    static float Float(const Node* node, const char* name, float absent);  // atof
+    static double Double(const Node* node, const char* name, double absent);
+    static bool Flag(const Node* node, const char* name);  // exactly "true"
+
+    // The first child of `parent` named `first` and every later sibling, whatever its name.
+    static Node* First(const Node* parent, const char* first);
+    // Calls f(record) for the records of the rule above.
+    template <class F>
+    static void ForEachRecord(const Node* root, const char* section, const char* record, F&& f) {
+        if (!root) return;
+        for (Node* s = First(root, section); s; s = s->next_sibling())
+            for (Node* r = First(s, record); r; r = r->next_sibling()) f(s, r);
+    }
+    // Calls f(child) for the first child named `first` and every later sibling.
+    template <class F>
+    static void ForEachFrom(const Node* parent, const char* first, F&& f) {
+        for (Node* c = First(parent, first); c; c = c->next_sibling()) f(c);
+    }
+    // Calls f(child) for every child named exactly `name`.
+    template <class F>
+    static void ForEachNamed(const Node* parent, const char* name, F&& f) {
+        if (!parent) return;
+        for (Node* c = parent->first_node(name); c; c = c->next_sibling(name)) f(c);
+    }
+
+private:
+    bool parse();
+
+    std::string m_File;
+    char* m_Text = nullptr;  // new[]
+    size_t m_Length = 0;
+    rapidxml::xml_document<> m_Doc;
+    Node* m_Root = nullptr;
+};
+
+// Reports bad data below the catalogue records: through the player state when it exists, else
+// through the statistics seam.
+void CatalogueStat(const char* name, int value);
+void CatalogueStat(const char* name, const std::string& text);
