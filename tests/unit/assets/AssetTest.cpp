@@ -11,7 +11,6 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,17 +129,27 @@ void CheckLayout(Shipped& s, const std::string& file, rapidxml::xml_node<>* root
     }
 }
 
+// Files of a folder (relative to the asset root) with a name, or with any name when it is empty.
+struct Files {
+    std::string folder, name;
+    bool matches(const std::string& rel) const {
+        const fs::path p(rel);
+        return p.parent_path().generic_string() == folder && p.extension() == ".data" &&
+               (name.empty() || p.filename().string() == name);
+    }
+};
+
 struct Catalogue {
     const char* kind;
-    std::regex files;  // relative to the asset root
+    Files files;
     Checker check;
 };
 
 // Which shipped files are of which kind. The first matching row takes a file.
 const std::vector<Catalogue>& Catalogues() {
     static const std::vector<Catalogue> rows = {
-        {"text catalogue", std::regex("tolm_scenes/text\\.data"), nullptr},  // read into Shipped first
-        {"game data", std::regex("tolm_scenes/game\\.data"),
+        {"text catalogue", {"tolm_scenes", "text.data"}, nullptr},  // read into Shipped first
+        {"game data", {"tolm_scenes", "game.data"},
          [](Shipped& s, const std::string& f, rapidxml::xml_node<>* r) {
              CheckSounds(s, f, r);
              auto* gd = r->first_node("gamedata");
@@ -149,7 +158,7 @@ const std::vector<Catalogue>& Catalogues() {
              if (!r->first_node("MapsEntrance") || !r->first_node("SecretChests"))
                  s.problem(f + ": MapsEntrance and SecretChests are required");
          }},
-        {"screen layout", std::regex("tolm_scenes/[^/]+\\.data"), CheckLayout},
+        {"screen layout", {"tolm_scenes", ""}, CheckLayout},
     };
     return rows;
 }
@@ -248,7 +257,7 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
         const std::string rel = fs::relative(e.path(), kRoot).generic_string();
         const Catalogue* row = nullptr;
         for (const Catalogue& c : Catalogues())
-            if (std::regex_match(rel, c.files)) {
+            if (c.files.matches(rel)) {
                 row = &c;
                 break;
             }
