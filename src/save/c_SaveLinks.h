@@ -30,7 +30,8 @@ class c_SaveLinks {
 public:
     virtual ~c_SaveLinks() = default;
 
-    // The links in use (the default links until others are installed; nullptr restores them).
+    // The links in use: the links to the real neighbours until others are installed (nullptr
+    // restores them). This base class answers "not there" to everything.
     static c_SaveLinks& current();
     static void setCurrent(c_SaveLinks* links);
 

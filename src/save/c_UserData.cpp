@@ -2,6 +2,7 @@
 
 #include <rapidxml.hpp>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,7 +57,12 @@ void readGameData(c_UserData& u) {
 
 }  // namespace
 
-c_UserData::c_UserData() { std::memset(&m_BigData, 0, sizeof m_BigData); }
+void InstallStatisticSender();
+
+c_UserData::c_UserData() {
+    std::memset(&m_BigData, 0, sizeof m_BigData);
+    InstallStatisticSender();
+}
 
 c_UserData::~c_UserData() = default;
 
@@ -155,4 +161,249 @@ void c_UserData::Init() {
     FirstManaPotionDrank = false;
     DidShowHandForBalloon = false;
     LastBackup = 0;
+}
+
+namespace {
+
+bool objectId(int id) { return id >= 0 && id < BigData::kObjects; }
+
+int16_t saturate16(long value, long low) {
+    if (value > INT16_MAX) return INT16_MAX;
+    if (value < low) return static_cast<int16_t>(low);
+    return static_cast<int16_t>(value);
+}
+
+}  // namespace
+
+void c_UserData::SetFirstLaunch(int value) {
+    FirstLaunch = value;
+    SaveUserData();
+}
+
+void c_UserData::SetZoomLevel(int value) {
+    ZoomLevel = value;
+    SaveUserData();
+}
+
+void c_UserData::SetNetworkPlayerID(uint64_t value) {
+    NetorkPlayerID = value;
+    SaveUserData();
+}
+
+void c_UserData::SetUniqueAccountID(const char* value) {
+    AccountID = value ? value : "";
+    SaveUserData();
+}
+
+void c_UserData::SetMaxMP(int value, bool alsoMP) {
+    MaxMP = value;
+    if (alsoMP) MP = value;
+    SaveUserData();
+}
+
+void c_UserData::SetChallengeLevel(int value) { ChallengeLevel = value; }
+
+void c_UserData::SetSexe(int value) { Sexe = value; }
+
+void c_UserData::SetPos(int x, int y) {
+    PlayerPosX = x;
+    PlayerPosY = y;
+}
+
+void c_UserData::SetMap(const char* name) { CurrentMap = cutName(name); }
+
+void c_UserData::SetMP(int value) {
+    if (value < 0) value = 0;
+    MP = value > MaxMP ? MaxMP : value;
+}
+
+void c_UserData::SetHp(int value) {
+    Hp = value < MaxHP ? value : MaxHP;
+    c_SaveLinks& links = c_SaveLinks::current();
+    if (links.HasHud()) links.UpdateHeart();
+}
+
+int c_UserData::GetNbInventory(int id) const {
+    if (!objectId(id)) return 0;
+    int n = m_BigData.m_NbInventory[id];
+    return n == -1 ? 0 : n;
+}
+
+void c_UserData::RemoveInventory(int id) {
+    if (objectId(id)) m_BigData.m_NbInventory[id] = -1;
+}
+
+void c_UserData::ResetInventory(int id) {
+    if (objectId(id)) m_BigData.m_NbInventory[id] = 0;
+}
+
+int c_UserData::GetNbCreated(int id) const { return objectId(id) ? m_BigData.m_NbCreated[id] : 0; }
+
+int c_UserData::GetNbGathered(int id) const {
+    return objectId(id) ? static_cast<uint16_t>(m_BigData.m_NbGathered[id]) : 0;
+}
+
+void c_UserData::AddInventory(int id, int amount, bool silent) {
+    if (!objectId(id)) {
+        SendStat("ModifyingWrongObject", id);
+        return;
+    }
+    c_SaveLinks& links = c_SaveLinks::current();
+    int16_t& count = m_BigData.m_NbInventory[id];
+    if (count == -1) {
+        count = 0;
+        if (links.HasGame() && !silent) {
+            s_ObjectFacts object = links.FindObject(id);
+            if (object.found) {
+                if (links.NewItem(id) == -1) {
+                    if (object.Type == 5)
+                        links.SetNewMapItem(1);
+                    else
+                        links.SetNewItem(id, 1);
+                }
+                if (object.Type != 6 && object.Type != 7 && object.Type != 21) {
+                    std::string message = links.GetString("code_8") + ": " + links.GetString(object.Label.c_str());
+                    if (message.size() > 599) message.resize(599);
+                    links.ShowExplanation(message);
+                }
+            }
+        }
+    }
+    if (id == 2 && amount == -1) ++PotionUsed;
+    // A count never wraps: it holds at the 16-bit top, and a removal stops at none left (a negative
+    // count would read as "never owned" or be zeroed as damage at the next load).
+    count = saturate16(static_cast<long>(count) + amount, 0);
+    if (links.HasGame()) {
+        s_ObjectFacts object = links.FindObject(id);
+        if (object.found) {
+            if (object.DontShowIfEmpty && count <= 0) links.SetNewItem(id, -1);
+            if (object.Type == 19 && (CurrentArrow == -1 || GetNbInventory(CurrentArrow) <= 0)) CurrentArrow = id;
+        }
+    }
+}
+
+void c_UserData::RedrawNPCs() {
+    c_SaveLinks& links = c_SaveLinks::current();
+    if (links.HasGame()) links.RedrawNPCs();
+}
+
+void c_UserData::SetCondition(int id, bool noSave) {
+    if (id < 0 || id >= BigData::kConditions) {
+        SendStat("WrongCondition", id);
+        return;
+    }
+    m_BigData.m_Conditions[id] = 1;
+    RedrawNPCs();
+    if (!noSave) SaveUserData();
+}
+
+void c_UserData::RemoveCondition(int id, bool noSave) {
+    if (id < 0 || id >= BigData::kConditions) return;
+    m_BigData.m_Conditions[id] = 0;
+    if (!noSave) SaveUserData();
+}
+
+bool c_UserData::HasCondition(int id) const {
+    return id >= 0 && id < BigData::kConditions && m_BigData.m_Conditions[id] != 0;
+}
+
+void c_UserData::SetSpellKnown(int id) {
+    if (id < 0 || id >= BigData::kSpells) {
+        SendStat("WrongSpellID", id);
+        return;
+    }
+    m_BigData.m_SpellKnown[id] = 1;
+    if (CurrentSpell == -1 && (id == 7 || id == 2)) {
+        CurrentSpell = id;
+        c_SaveLinks& links = c_SaveLinks::current();
+        if (links.HasHud()) links.ShowItems();
+    }
+    SaveUserData();
+}
+
+bool c_UserData::KnowOneSpell() const {
+    for (uint8_t known : m_BigData.m_SpellKnown)
+        if (known) return true;
+    return false;
+}
+
+void c_UserData::SetClairvoyanceTimeLeft(float seconds, bool force) {
+    ClairvoyanceTimeLeft = seconds;
+    const int on = seconds > 0 ? 378 : 379;
+    const int off = seconds > 0 ? 379 : 378;
+    if (m_BigData.m_Conditions[on] && (seconds <= 0 || !force)) return;
+    m_BigData.m_Conditions[on] = 1;
+    RedrawNPCs();
+    m_BigData.m_Conditions[off] = 0;
+    SaveUserData();
+    c_SaveLinks& links = c_SaveLinks::current();
+    if (links.HasGame()) links.SetMainMapConditionsTiles(on);
+}
+
+void c_UserData::AddMiniMapPin(int color, int x, int y, const char* text) {
+    const char* t = text ? text : "";
+    bool found = false;
+    for (MiniMapPin& pin : MiniMapPins) {
+        if (pin.PosX == x && pin.PosY == y) {
+            pin.Color = color;
+            pin.Text = t;
+            found = true;
+            break;
+        }
+    }
+    if (!found) MiniMapPins.push_back(MiniMapPin{x, y, color, t});
+    SaveUserData();
+}
+
+void c_UserData::DestroyMiniMapPin(int x, int y) {
+    for (auto it = MiniMapPins.begin(); it != MiniMapPins.end(); ++it) {
+        if (it->PosX == x && it->PosY == y) {
+            MiniMapPins.erase(it);
+            SaveUserData();
+            return;
+        }
+    }
+}
+
+bool c_UserData::HasTreasureMap() const {
+    c_SaveLinks& links = c_SaveLinks::current();
+    if (!links.HasGame()) return false;
+    for (int id = 100; id <= 149; ++id)
+        if (GetNbInventory(id) >= 1 && links.FindObject(id).Type == 5 && links.FindObject(id).found) return true;
+    return false;
+}
+
+bool c_UserData::HasAnAmulet() const {
+    for (int id = 500; id <= 509; ++id)
+        if (m_BigData.m_NbInventory[id] != -1) return true;
+    return false;
+}
+
+void c_UserData::Cleanup() {
+    c_SaveLinks& links = c_SaveLinks::current();
+    if (!links.HasGame()) return;
+    for (int i = 0; i < BigData::kSpawns; ++i) {
+        s_SpawnState& s = m_BigData.m_SpawnObjects[i];
+        if ((s.m_Placed || s.m_Timer != 0) && !links.KnowsSpawn(i)) {
+            s.m_Placed = 0;
+            s.m_Timer = 0;
+        }
+    }
+    for (int i = 0; i < BigData::kSpawns; ++i) {
+        s_SpawnState& s = m_BigData.m_SpawnMonsters[i];
+        if ((s.m_Placed || s.m_Timer != 0) && !links.KnowsMonsterSpawn(i)) {
+            s.m_Placed = 0;
+            s.m_Timer = 0;
+        }
+    }
+}
+
+uint8_t* c_UserData::DiscoveredCell(int mapId, int x, int y) {
+    if (x < 0 || y < 0) return nullptr;
+    if (mapId == 0) {
+        if (x >= 180 || y >= 180) return nullptr;
+        return &m_BigData.m_DiscoveredMainMap[(y / 2) * 90 + x / 2];
+    }
+    if (mapId < 1 || mapId >= BigData::kInnerMaps || x >= 90 || y >= 90) return nullptr;
+    return &m_BigData.m_DiscoveredMaps[mapId][(y / 2) * 45 + x / 2];
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,8 +186,15 @@ public:
     void LoadUserData();
     // The range check a state must pass before it is written or accepted from the cloud.
     bool ValidUserData(const c_UserData* data) const;
-    // Repairs the loaded fields that index tables (ids, levels, positions), reporting each.
-    void RepairLoadedState();
+    // Checks the fields that index tables or name files (ids, levels, positions, map names) and,
+    // with repair, puts each one found out of range back in range and reports it. Returns the
+    // number of fields found out of range.
+    int RepairLoadedState(bool repair = true);
+    // A warning that start-up could not show yet ("popupwarningdatacorrupted" after a save that
+    // could not be read): pushed once the scene manager exists. The boot calls it once the scene
+    // manager is made; saving calls it too.
+    void ShowPendingWarning();
+    const std::string& PendingWarning() const { return m_PendingWarning; }
 
     // ---- New game, reset and cloud payload ----
     // A new game keeping settings, records, totals and account. challenge 0 normal, 1 challenge,
@@ -197,13 +205,13 @@ public:
     bool Reset(char* xml, BigData* block);
     // Rebuilds the gameplay scene after a zoom change and saves.
     void ReloadGame();
-    // Packs and uploads the cloud backup; false, doing nothing, while cloud saving is not allowed
-    // or an upload is still under way.
+    // Packs and uploads the cloud backup; false, doing nothing, while cloud saving is not allowed.
     bool SaveToCloud();
-    // The cloud service's answer to the upload SaveToCloud started: only a success records the
-    // backup time and the progress it carried.
+    // The cloud service's answer to the oldest upload SaveToCloud started: only a success records
+    // the backup time (LastBackup, then saved) and the progress it carried. The cloud listeners call
+    // it from their save-successful and save-unsuccessful callbacks.
     void CloudSaveFinished(bool success);
-    bool CloudUploadPending() const { return m_CloudUploadPending; }
+    bool CloudUploadPending() const { return !m_CloudUploads.empty(); }
 
     // ---- Level, experience and combat formulas ----
     int GetExpRequiredForNextLevel() const;
@@ -241,9 +249,17 @@ private:
     void SetMaxHPNoSave(int hp);
     void RedrawNPCs();
 
-    bool m_CloudUploadPending = false;
-    int64_t m_PendingBackupTime = 0;
-    int m_PendingCloudProgress = 0;
+    void ApplyLoadRepairs();
+    void ForgetLoadedState();
+
+    std::string m_PendingWarning;
+    bool m_SaveFailureReported = false;  // one report of a failed open or write per run
+    bool m_UnreadSaveInPlace = false;    // a save that could not be read still sits at save.db
+    struct s_Upload {
+        int64_t time;  // LastBackup once the service confirms it
+        int progress;  // the progress it carries
+    };
+    std::deque<s_Upload> m_CloudUploads;  // started and not yet answered, oldest first
 };
 
 extern c_UserData* g_UserData;

@@ -24,10 +24,3 @@ void c_Chest::AddItem(int id, int amount, int slot) {
     m_Items[static_cast<size_t>(slot)] = id;
     m_Amounts[static_cast<size_t>(slot)] = amount;
 }
-
-int c_Chest::GetItemAmountTotal(int id) const {
-    int total = 0;
-    for (size_t i = 0; i < m_Items.size(); ++i)
-        if (m_Items[i] == id) total += m_Amounts[i];
-    return total;
-}

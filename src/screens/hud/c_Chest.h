@@ -17,9 +17,6 @@ public:
     // The slot becomes (id, amount). While a gameplay scene exists an id its object catalogue
     // lacks leaves the slot as it was; a slot outside the chest is ignored.
     void AddItem(int id, int amount, int slot);
-    // The sum of the amounts of the slots holding id.
-    int GetItemAmountTotal(int id) const;
-
     int Size() const { return static_cast<int>(m_Items.size()); }
 
     int Type = 0;

@@ -1,0 +1,81 @@
+#include "save/c_ReportSettings.h"
+
+#include <fstream>
+
+#include "platform/FileUtils.h"
+
+const char* const c_ReportSettings::kAchievementNames[kAchievements] = {
+    "maxhp_300",    "maxhp_600",     "maxhp_900",     "maxhp_1140",       "kills_100",
+    "kills_1500",   "kills_5000",    "kills_10000",   "crafted_100",      "crafted_1000",
+    "crafted_3000", "crafted_7500",  "one_hit_kill",  "first_death",      "normal_completed",
+    "challenge_completed", "normal_hardcore_completed", "challenge_hardcore_completed", "all_achievements",
+};
+
+namespace {
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+}  // namespace
+
+c_ReportSettings& c_ReportSettings::instance() {
+    static c_ReportSettings settings = [] {
+        c_ReportSettings s;
+        s.Load(vx::FileUtils::instance().getWritablePath() + "reports.cfg");
+        return s;
+    }();
+    return settings;
+}
+
+c_ReportSettings::c_ReportSettings() { Reset(); }
+
+void c_ReportSettings::Reset() {
+    m_StatsScheme = "https";
+    m_StatsHost.clear();
+    m_StatsPath = "/stats";
+    for (int i = 0; i < kAchievements; ++i) m_Achievements[i] = std::string("vantor_") + kAchievementNames[i];
+}
+
+bool c_ReportSettings::Load(const std::string& path, std::string* why) {
+    Reset();
+    std::ifstream in(path);
+    if (!in) return true;
+    bool ok = true;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        size_t eq = line.find('=');
+        std::string key = eq == std::string::npos ? line : trim(line.substr(0, eq));
+        std::string value = eq == std::string::npos ? "" : trim(line.substr(eq + 1));
+        bool known = eq != std::string::npos;
+        if (known && key == "stats.scheme" && (value == "http" || value == "https"))
+            m_StatsScheme = value;
+        else if (known && key == "stats.host")
+            m_StatsHost = value;
+        else if (known && key == "stats.path")
+            m_StatsPath = value.empty() || value[0] == '/' ? value : "/" + value;
+        else if (known && key.rfind("achievement.", 0) == 0) {
+            known = false;
+            for (int i = 0; i < kAchievements; ++i) {
+                if (key.compare(12, std::string::npos, kAchievementNames[i]) == 0 && !value.empty()) {
+                    m_Achievements[i] = value;
+                    known = true;
+                }
+            }
+        } else
+            known = false;
+        if (!known && ok) {
+            ok = false;
+            if (why) *why = path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"";
+        }
+    }
+    return ok;
+}
+
+std::string c_ReportSettings::StatisticsAddress() const {
+    if (m_StatsHost.empty()) return {};
+    return m_StatsScheme + "://" + m_StatsHost + m_StatsPath;
+}

@@ -1,0 +1,184 @@
+// A new game on the same save, the installation of a downloaded save, the rebuild after a zoom
+// change and the cloud backup.
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "base/Log.h"
+#include "save/c_CloudPayload.h"
+#include "save/c_SaveLinks.h"
+#include "save/c_UserData.h"
+
+void c_UserData::Reset(int challenge, bool hardcore) {
+    c_SaveLinks& links = c_SaveLinks::current();
+
+    // What survives a new game: settings, records, totals, the account.
+    const bool soundOn = SoundOn, musicOn = MusicOn;
+    const int language = Language, diamonds = Diamonds;
+    const uint64_t playerId = NetorkPlayerID;
+    const std::string account = AccountID;
+    const int bestNormal = BestTimeNormal, bestChallenge = BestTimeChallenge;
+    const int bestNormalHardcore = BestTimeNormalHardcore, bestChallengeHardcore = BestTimeChallengeHardcore;
+    const int percentNormalHardcore = BestPercentNormalHardcore;
+    const int percentChallengeHardcore = BestPercentChallengeHardcore;
+    const int completionDamDef = CompletionExtraDamDef, completionSpeed = CompletionExtraSpeed;
+    const bool completedOnce = GameCompletedOnce;
+    const int totalKilled = TotalMonsterKilled, totalCrafted = TotalItemCrafted;
+    const bool killedOneShot = KilledOneShot, gotMaxHP = GotMaxHP;
+    const int64_t lastBackup = LastBackup;
+    const int gameNumber = GameNumber;
+    const int16_t potions = m_BigData.m_NbInventory[2];
+    const bool tutorialIcon = MinimapTutorialIcon, fishingFly = FishingFly, liked = FaceBookLiked;
+
+    Equipment.reset();
+    MiniMapPins.clear();
+    Init();
+
+    if (liked) {
+        FaceBookLiked = true;
+        // Not saved here: the one save comes at the end, once everything that survives is back.
+        SetMaxHPNoSave(MaxHP + 60);
+        Hp = MaxHP;
+        if (links.HasHud()) links.UpdateHeart();
+    }
+    if (tutorialIcon) MinimapTutorialIcon = true;
+    if (fishingFly) FishingFly = true;
+    Use360Movement = true;
+    m_BigData.m_NbInventory[1] = 1;
+
+    SoundOn = soundOn;
+    MusicOn = musicOn;
+    Language = language;
+    Diamonds = diamonds;
+    NetorkPlayerID = playerId;
+    AccountID = account;
+    BestTimeNormal = bestNormal;
+    BestTimeChallenge = bestChallenge;
+    BestTimeNormalHardcore = bestNormalHardcore;
+    BestTimeChallengeHardcore = bestChallengeHardcore;
+    BestPercentNormalHardcore = percentNormalHardcore;
+    BestPercentChallengeHardcore = percentChallengeHardcore;
+    CompletionExtraDamDef = completionDamDef;
+    CompletionExtraSpeed = completionSpeed;
+    GameCompletedOnce = completedOnce;
+    TotalMonsterKilled = totalKilled;
+    TotalItemCrafted = totalCrafted;
+    KilledOneShot = killedOneShot;
+    GotMaxHP = gotMaxHP;
+    LastBackup = lastBackup;
+    GameNumber = gameNumber + 1;
+    m_BigData.m_NbInventory[2] = potions;
+
+    ChallengeLevel = challenge == -1 ? 0 : challenge;
+    Hardcore = hardcore;
+
+    links.RemoveCharacterSheets("boy");
+    links.RemoveCharacterSheets("girl");
+    links.CalculateScales();
+    links.ReplaceGameScene();
+    links.ClearLastTouchItem();
+    if (challenge != -1 && links.HasSceneManager()) links.PushMenu("charactercreation", 0, false);
+    SaveUserData();
+    links.SetLastCloudProgress(GetProgress());
+}
+
+bool c_UserData::Reset(char* xmlText, BigData* blockData) {
+    std::unique_ptr<char[]> xml(xmlText);
+    std::unique_ptr<BigData> block(blockData);
+    if (!xml) return false;
+    c_SaveLinks& links = c_SaveLinks::current();
+
+    // The downloaded save is judged on a short-lived object first: the local game is only replaced
+    // by a save that reads, passes the validity check and indexes nothing out of range.
+    const int length = static_cast<int>(std::strlen(xml.get()));
+    const char* problem = nullptr;
+    if (!block) {
+        problem = "no world block";
+    } else {
+        c_UserData candidate;
+        candidate.Init();
+        if (!candidate.ParseXML(xml.get(), length))
+            problem = "its save text does not read";
+        else {
+            std::memcpy(&candidate.m_BigData, block.get(), sizeof(BigData));
+            if (!candidate.ValidUserData(&candidate))
+                problem = "it fails the validity check";
+            else if (candidate.RepairLoadedState(false) > 0)
+                problem = "it holds values out of range";
+        }
+    }
+    if (problem) {
+        SendStat("CloudSaveRefused", problem);
+        vx::logAt(vx::LogLevel::Warning, "cloud save refused: %s", problem);
+        if (links.HasSceneManager()) links.PushMenu("popupwarningdatacorrupted", 0, false);
+        links.SetCloudStatus(1);
+        return false;
+    }
+
+    const int oldSexe = Sexe;
+    Equipment.reset();
+    MiniMapPins.clear();
+    Init();
+    ParseXML(xml.get(), length);
+    std::memcpy(&m_BigData, block.get(), sizeof(BigData));
+    if (Sexe != oldSexe) {
+        if (Sexe == 1) {
+            links.RemoveCharacterSheets("boy");
+            links.AddCharacterSheets("girl");
+        } else {
+            links.RemoveCharacterSheets("girl");
+            links.AddCharacterSheets("boy");
+        }
+    }
+    links.ReplaceGameScene();
+    links.ClearLastTouchItem();
+    SaveUserData();
+    xml.reset();
+    block.reset();
+    links.SetCloudStatus(1);
+    links.SetCloudSaveAllowed(true);
+    links.SetLastCloudProgress(GetProgress());
+    CheckForAchievement();
+    return true;
+}
+
+void c_UserData::ReloadGame() {
+    c_SaveLinks& links = c_SaveLinks::current();
+    links.CalculateScales();
+    links.ReplaceGameScene();
+    SaveUserData();
+}
+
+bool c_UserData::SaveToCloud() {
+    c_SaveLinks& links = c_SaveLinks::current();
+    if (!links.CloudSaveAllowed()) return false;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int progress = GetProgress();
+    // The backup describes itself as made now; the local LastBackup waits for the service's answer.
+    const int64_t previous = LastBackup;
+    LastBackup = now;
+    int length = 0;
+    std::unique_ptr<char[]> xml(GenerateXML(length));
+    LastBackup = previous;
+    std::vector<uint8_t> blob =
+        c_CloudPayload::Pack(xml.get(), static_cast<size_t>(length), m_BigData, std::rand() % 32000);
+    if (blob.empty()) {
+        SendStat("CloudPackFailed", length);
+        return false;
+    }
+    links.CloudSave(c_CloudPayload::kSlotName, blob);
+    m_CloudUploads.push_back({now, progress});
+    return true;
+}
+
+void c_UserData::CloudSaveFinished(bool success) {
+    if (m_CloudUploads.empty()) return;
+    const s_Upload upload = m_CloudUploads.front();
+    m_CloudUploads.pop_front();
+    if (!success) return;
+    LastBackup = upload.time;
+    c_SaveLinks& links = c_SaveLinks::current();
+    if (upload.progress > links.LastCloudProgress()) links.SetLastCloudProgress(upload.progress);
+    SaveUserData();
+}

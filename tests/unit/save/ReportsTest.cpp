@@ -1,0 +1,184 @@
+// Achievements at their thresholds, and the address of a statistics request.
+#include "SaveFixture.h"
+#include "core/Statistics.h"
+#include "save/StatisticQuery.h"
+#include "save/c_DesktopAchievements.h"
+
+#include <fstream>
+
+using ReportsTest = SaveTest;
+
+TEST_F(ReportsTest, MaxHitPointAchievements) {
+    user->SetMaxHP(299);
+    EXPECT_TRUE(unlocked().empty());
+    EXPECT_EQ(saves(), 1u);
+    user->SetMaxHP(650);
+    EXPECT_EQ(unlocks("maxhp_300"), 1u);
+    EXPECT_EQ(unlocks("maxhp_600"), 1u);
+    EXPECT_EQ(unlocks("maxhp_900"), 0u);
+    EXPECT_FALSE(user->GotMaxHP);
+    unlocked().clear();
+    user->SetMaxHP(1500);
+    EXPECT_EQ(user->MaxHP, 1200);
+    EXPECT_TRUE(user->GotMaxHP);
+    for (const char* a : {"maxhp_300", "maxhp_600", "maxhp_900", "maxhp_1140"}) EXPECT_EQ(unlocks(a), 1u) << a;
+}
+
+TEST_F(ReportsTest, KillAchievementsAtTheirCrossing) {
+    user->TotalMonsterKilled = 98;
+    user->AddMonsterKilled(3);
+    EXPECT_EQ(unlocks("kills_100"), 0u);
+    user->AddMonsterKilled(3);  // the 100th
+    EXPECT_EQ(unlocks("kills_100"), 1u);
+    user->AddMonsterKilled(3);
+    EXPECT_EQ(unlocks("kills_100"), 1u);
+    EXPECT_EQ(user->m_BigData.m_MonsterKilled[3], 3);
+    EXPECT_EQ(user->TotalMonsterKilled, 101);
+
+    user->AddMonsterKilled(150);
+    EXPECT_EQ(stats("WrongMonsterID", "150"), 1u);
+    EXPECT_EQ(user->TotalMonsterKilled, 101);
+
+    user->m_BigData.m_MonsterKilled[8] = 65535;  // a count never wraps
+    user->AddMonsterKilled(8);
+    EXPECT_EQ(user->m_BigData.m_MonsterKilled[8], 65535);
+    EXPECT_EQ(saves(), 0u);
+}
+
+TEST_F(ReportsTest, CraftAchievementsCanCrossSeveralAtOnce) {
+    user->TotalItemCrafted = 950;
+    user->AddCreation(40, 200);
+    EXPECT_EQ(unlocks("crafted_1000"), 1u);
+    EXPECT_EQ(unlocks("crafted_100"), 0u);
+    user->TotalItemCrafted = 50;
+    user->AddCreation(40, 8000);
+    for (const char* a : {"crafted_100", "crafted_3000", "crafted_7500"}) EXPECT_EQ(unlocks(a), 1u) << a;
+    EXPECT_EQ(unlocks("crafted_1000"), 2u);
+    EXPECT_EQ(user->GetNbCreated(40), 8200);
+    user->AddCreation(40, 30000);
+    EXPECT_EQ(user->GetNbCreated(40), 32767);  // held at the top, not negative
+    user->AddCreation(1000, 1);
+    EXPECT_EQ(stats("WrongObjectID", "1000"), 1u);
+}
+
+TEST_F(ReportsTest, OneShotDeathAndAll) {
+    user->SetKilledOneShot();
+    user->SetKilledOneShot();
+    EXPECT_EQ(unlocks("one_hit_kill"), 1u);
+    user->SetNbDeath(1);
+    EXPECT_EQ(unlocks("first_death"), 1u);
+    EXPECT_EQ(user->Death, 1);
+    user->SetNbDeath(2);
+    EXPECT_EQ(unlocks("first_death"), 1u);
+    user->GameIsComplete = true;
+    user->SetNbDeath(3);
+    EXPECT_EQ(user->Death, 2);
+    EXPECT_EQ(unlocks("all_achievements"), 0u);
+
+    user->BestTimeNormal = user->BestTimeChallenge = user->BestTimeNormalHardcore = 1;
+    user->BestTimeChallengeHardcore = 1;
+    user->TotalMonsterKilled = 10000;
+    user->TotalItemCrafted = 7499;
+    user->MaxHP = 1140;
+    user->CheckIfAllAchievement();
+    EXPECT_EQ(unlocks("all_achievements"), 0u);
+    user->AddCreation(3, 1);
+    EXPECT_EQ(unlocks("all_achievements"), 1u);
+}
+
+TEST_F(ReportsTest, CheckForAchievementRepairsTotalsAndUnlocksAgain) {
+    user->BestTimeNormal = user->BestTimeChallenge = user->BestTimeNormalHardcore = 10;
+    user->BestTimeChallengeHardcore = 10;
+    user->m_BigData.m_MonsterKilled[0] = 4;
+    user->m_BigData.m_MonsterKilled[149] = 6;
+    user->m_BigData.m_NbCreated[0] = 15;
+    user->m_BigData.m_NbCreated[999] = 5;
+    user->MaxHP = 700;
+    user->Death = 2;
+    user->CheckForAchievement();
+    EXPECT_EQ(user->TotalMonsterKilled, 8010);
+    EXPECT_EQ(user->TotalItemCrafted, 7520);
+    EXPECT_EQ(saves(), 1u);
+    for (const char* a : {"normal_completed", "challenge_completed", "normal_hardcore_completed",
+                          "challenge_hardcore_completed", "kills_100", "kills_1500", "kills_5000", "crafted_100",
+                          "crafted_1000", "crafted_3000", "crafted_7500", "maxhp_300", "maxhp_600", "first_death"})
+        EXPECT_EQ(unlocks(a), 1u) << a;
+    for (const char* a : {"kills_10000", "maxhp_900", "maxhp_1140", "one_hit_kill", "all_achievements"})
+        EXPECT_EQ(unlocks(a), 0u) << a;
+    user->GotMaxHP = true;
+    unlocked().clear();
+    user->CheckForAchievement();
+    EXPECT_EQ(unlocks("maxhp_1140"), 1u);
+    EXPECT_EQ(saves(), 1u);  // the totals are no longer -1
+}
+
+TEST_F(ReportsTest, AchievementIdentifiersAreSettings) {
+    const std::string path = dir() + "/reports.cfg";
+    {
+        std::ofstream out(path);
+        out << "# reports\nstats.host = stats.example.org\nstats.path=cgi/s.php\nachievement.kills_100 = CgkI_k100\n"
+               "achievement.nonsense = x\n";
+    }
+    c_ReportSettings& s = c_ReportSettings::instance();
+    std::string why;
+    EXPECT_FALSE(s.Load(path, &why));
+    EXPECT_NE(why.find("reports.cfg:5"), std::string::npos) << why;
+    EXPECT_EQ(s.StatisticsAddress(), "https://stats.example.org/cgi/s.php");
+    EXPECT_EQ(s.AchievementId(e_Achievement::Kills100), "CgkI_k100");
+    EXPECT_EQ(s.AchievementId(e_Achievement::Kills1500), "vantor_kills_1500");
+    user->TotalMonsterKilled = 99;
+    user->AddMonsterKilled(1);
+    EXPECT_EQ(unlocked(), std::vector<std::string>{"CgkI_k100"});
+    s.Reset();
+    EXPECT_TRUE(s.StatisticsAddress().empty());
+}
+
+TEST_F(ReportsTest, StatisticQueryKeysAndEncoding) {
+    EXPECT_EQ(StatisticQueryUrl("http://h/s", "Wrong Cloud save bigdata size", "12", false, "unknown", 345),
+              "http://h/s?statname=Wrong%20Cloud%20save%20bigdata%20size&statvalue=12&statos=Android"
+              "&statversion=unknown&app=5&user=345");
+    EXPECT_EQ(PercentEncode("a&b=c/d?e%f+g~h_i.j-k é"), "a%26b%3Dc%2Fd%3Fe%25f%2Bg~h_i.j-k%20%C3%A9");
+}
+
+TEST_F(ReportsTest, AStatisticAddressIsCutWithoutSplittingAnEscapeOrACharacter) {
+    const std::string base = "http://h/s";
+    // Cut points that fall at every place of an escape, and inside a character of three bytes.
+    for (size_t extra = 0; extra < 12; ++extra) {
+        const std::string value = std::string(24989, 'a').substr(0, 24989 - 60 - extra) + "€€€€€€€€";
+        std::string url = StatisticQueryUrl(base, "n", value, true, "1", 1);
+        EXPECT_LE(url.size(), 24989u);
+        const size_t pct = url.rfind('%');
+        if (pct != std::string::npos) {
+            EXPECT_LE(pct + 3, url.size()) << extra;
+        }
+        // Whole characters only: every "%E2" is followed by two more escapes.
+        for (size_t at = url.find("%E2"); at != std::string::npos; at = url.find("%E2", at + 1))
+            EXPECT_LE(at + 9, url.size()) << extra;
+    }
+    std::string longName(500, 'x');
+    EXPECT_EQ(StatisticQueryUrl(base, longName, "7", false, "1", 1).size(), 399u);
+}
+
+TEST_F(ReportsTest, StatisticsCarryTheVersionAndTheUserAndNeverTheAccount) {
+    user->UniqueUser = 4242;
+    user->AccountID = "SECRETACCOUNT0123456789abcdef012";
+    c_ReportSettings::instance().m_StatsHost = "";  // nothing is sent: only the journal and the debug log
+    user->SendStat("Probe", ("id " + user->AccountID).c_str());
+    EXPECT_EQ(stats("Probe", "id [account]"), 1u);
+    vx::Journal::get("stats").clear();
+    SendStatistic("Below", "text");
+    EXPECT_EQ(stats("Below", "text"), 1u);
+}
+
+TEST_F(ReportsTest, OnTheDesktopUnlocksLandInALocalFile) {
+    vx::JavaBridge::setCurrent(std::make_unique<vx::DesktopJavaBridge>());
+    ASSERT_TRUE(c_DesktopAchievements::Install());
+    user->SetKilledOneShot();
+    user->SetNbDeath(1);
+    std::ifstream in(c_DesktopAchievements::FilePath());
+    std::string a, b;
+    std::getline(in, a);
+    std::getline(in, b);
+    EXPECT_NE(a.find(" vantor_one_hit_kill"), std::string::npos) << a;
+    EXPECT_NE(b.find(" vantor_first_death"), std::string::npos) << b;
+}

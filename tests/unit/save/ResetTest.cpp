@@ -1,0 +1,183 @@
+// A new game keeps the settings, records, totals and account, and saves once, at the end; a
+// downloaded save is installed only when it reads and passes the checks.
+#include <cstring>
+
+#include "SaveFixture.h"
+
+namespace {
+
+std::string xmlOf(const c_UserData& u) {
+    int n = 0;
+    std::unique_ptr<char[]> text(u.GenerateXML(n));
+    return std::string(text.get(), static_cast<size_t>(n));
+}
+
+char* copyText(const std::string& s) {
+    char* out = new char[s.size() + 1];
+    std::memcpy(out, s.c_str(), s.size() + 1);
+    return out;
+}
+
+}  // namespace
+
+using ResetTest = SaveTest;
+
+TEST_F(ResetTest, ANewGameKeepsWhatSurvivesIt) {
+    for (bool liked : {false, true}) {
+        user = std::make_unique<c_UserData>();
+        user->Init();
+        g_UserData = user.get();
+        vx::Journal::clearAll();
+        c_UserData& u = *user;
+        u.GameNumber = 4;
+        u.Language = 2;
+        u.SoundOn = false;
+        u.MusicOn = false;
+        u.Diamonds = 3;
+        u.NetorkPlayerID = 99;
+        u.AccountID = "account";
+        u.m_BigData.m_NbInventory[2] = 12;
+        u.m_BigData.m_NbInventory[40] = 7;
+        u.BestTimeNormal = 5000;
+        u.BestPercentChallengeHardcore = 70;
+        u.CompletionExtraDamDef = 5;
+        u.TotalMonsterKilled = 321;
+        u.TotalItemCrafted = 123;
+        u.KilledOneShot = true;
+        u.LastBackup = 1700000000;
+        u.MaxHP = 300;
+        u.Coin = 500;
+        u.Use360Movement = false;
+        u.FishingFly = true;
+        u.FaceBookLiked = liked;
+        u.AddMiniMapPin(1, 2, 3, "pin");
+        u.Equipment->AddItem(40, 1, 0);
+        vx::Journal::get("save").clear();
+
+        u.Reset(1, true);
+        EXPECT_EQ(u.GameNumber, 5);
+        EXPECT_EQ(u.Language, 2);
+        EXPECT_FALSE(u.SoundOn);
+        EXPECT_FALSE(u.MusicOn);
+        EXPECT_EQ(u.Diamonds, 3);
+        EXPECT_EQ(u.NetorkPlayerID, 99u);
+        EXPECT_EQ(u.AccountID, "account");
+        EXPECT_EQ(u.GetNbInventory(2), 12);
+        EXPECT_EQ(u.GetNbInventory(1), 1);
+        EXPECT_EQ(u.GetNbInventory(40), 0);
+        EXPECT_EQ(u.BestTimeNormal, 5000);
+        EXPECT_EQ(u.BestPercentChallengeHardcore, 70);
+        EXPECT_EQ(u.CompletionExtraDamDef, 5);
+        EXPECT_EQ(u.TotalMonsterKilled, 321);
+        EXPECT_EQ(u.TotalItemCrafted, 123);
+        EXPECT_TRUE(u.KilledOneShot);
+        EXPECT_EQ(u.LastBackup, 1700000000);
+        EXPECT_EQ(u.MaxHP, liked ? 90 : 30);
+        EXPECT_EQ(u.Hp, u.MaxHP);
+        EXPECT_EQ(u.FaceBookLiked, liked);
+        EXPECT_EQ(u.Coin, 0);
+        EXPECT_TRUE(u.Use360Movement);
+        EXPECT_TRUE(u.FishingFly);
+        EXPECT_EQ(u.ChallengeLevel, 1);
+        EXPECT_TRUE(u.Hardcore);
+        EXPECT_TRUE(u.MiniMapPins.empty());
+        EXPECT_EQ(u.Equipment->m_Items[0], -1);
+        // One save, with everything that survives already in it.
+        EXPECT_EQ(saves(), 1u) << liked;
+        auto loaded = std::make_unique<c_UserData>();
+        loaded->Init();
+        loaded->LoadUserData();
+        EXPECT_EQ(loaded->GameNumber, 5);
+        EXPECT_EQ(loaded->BestTimeNormal, 5000);
+    }
+    EXPECT_EQ(links.sheets, (std::vector<std::string>{"-boy", "-girl", "-boy", "-girl"}));
+    EXPECT_EQ(links.scales, 2);
+    EXPECT_EQ(links.replacedScenes, 2);
+    EXPECT_EQ(links.touchCleared, 2);
+}
+
+TEST_F(ResetTest, ChallengeMinusOneOpensNoCharacterCreation) {
+    links.sceneManager = true;
+    user->Reset(-1, false);
+    EXPECT_EQ(user->ChallengeLevel, 0);
+    EXPECT_TRUE(links.menus.empty());
+    user->Reset(0, false);
+    EXPECT_EQ(links.menus, std::vector<std::string>{"charactercreation"});
+}
+
+TEST_F(ResetTest, ACloudSaveIsInstalledWhole) {
+    links.game = true;
+    c_UserData cloud;
+    cloud.Init();
+    cloud.Coin = 4321;
+    cloud.Sexe = 1;
+    cloud.MiniMapPins.push_back({5, 6, 1, "from the cloud"});
+    cloud.m_BigData.m_QuestCompleted[3] = 1;
+    cloud.TotalMonsterKilled = 150;
+    user->AddMiniMapPin(1, 1, 1, "local");
+    auto* block = new BigData;
+    std::memcpy(block, &cloud.m_BigData, sizeof(BigData));
+
+    EXPECT_TRUE(user->Reset(copyText(xmlOf(cloud)), block));
+    EXPECT_EQ(user->Coin, 4321);
+    ASSERT_EQ(user->MiniMapPins.size(), 1u);
+    EXPECT_EQ(user->MiniMapPins[0].Text, "from the cloud");
+    EXPECT_EQ(user->m_BigData.m_QuestCompleted[3], 1);
+    EXPECT_EQ(links.sheets, (std::vector<std::string>{"-boy", "+girl"}));
+    EXPECT_EQ(links.replacedScenes, 1);
+    EXPECT_EQ(links.cloudStatus, 1);
+    EXPECT_TRUE(links.cloudAllowed);
+    EXPECT_EQ(unlocks("kills_100"), 1u);  // earned achievements are unlocked again
+    auto loaded = std::make_unique<c_UserData>();
+    loaded->Init();
+    loaded->LoadUserData();
+    EXPECT_EQ(loaded->Coin, 4321);
+
+    // The same character: no sheets exchanged.
+    links.sheets.clear();
+    auto* again = new BigData;
+    std::memcpy(again, &cloud.m_BigData, sizeof(BigData));
+    EXPECT_TRUE(user->Reset(copyText(xmlOf(cloud)), again));
+    EXPECT_TRUE(links.sheets.empty());
+}
+
+TEST_F(ResetTest, ACloudSaveThatFailsTheChecksIsRefusedAndTheLocalGameKept) {
+    links.sceneManager = true;
+    user->Coin = 88;
+    user->SaveUserData();
+    const struct {
+        const char* name;
+        std::function<void(c_UserData&)> change;
+        bool badText;
+    } rows[] = {
+        {"PlayerPosX 500", [](c_UserData& u) { u.PlayerPosX = 500; }, false},
+        {"a map outside the map folder", [](c_UserData& u) { u.CurrentMap = "../../save"; }, false},
+        {"an equipped id out of range", [](c_UserData& u) { u.Equipment->m_Items[0] = 70000; }, false},
+        {"level 0", [](c_UserData& u) { u.Level = 0; }, false},
+        {"text that is no save", [](c_UserData&) {}, true},
+    };
+    for (const auto& row : rows) {
+        links.menus.clear();
+        c_UserData cloud;
+        cloud.Init();
+        cloud.Coin = 1;
+        row.change(cloud);
+        auto* block = new BigData;
+        std::memcpy(block, &cloud.m_BigData, sizeof(BigData));
+        EXPECT_FALSE(user->Reset(copyText(row.badText ? "<root><UserData" : xmlOf(cloud)), block)) << row.name;
+        EXPECT_EQ(user->Coin, 88) << row.name;
+        EXPECT_EQ(links.menus, std::vector<std::string>{"popupwarningdatacorrupted"}) << row.name;
+        EXPECT_EQ(links.replacedScenes, 0) << row.name;
+    }
+    EXPECT_EQ(stats("CloudSaveRefused"), 5u);
+    EXPECT_FALSE(user->Reset(nullptr, new BigData));
+    EXPECT_FALSE(user->Reset(copyText("<root/>"), nullptr));
+    EXPECT_EQ(saves(), 1u);
+}
+
+TEST_F(ResetTest, AZoomChangeRebuildsTheSceneAndSaves) {
+    user->ReloadGame();
+    EXPECT_EQ(links.scales, 1);
+    EXPECT_EQ(links.replacedScenes, 1);
+    EXPECT_EQ(saves(), 1u);
+}
