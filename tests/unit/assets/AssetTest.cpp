@@ -159,6 +159,8 @@ const std::vector<Catalogue>& Catalogues() {
                  s.problem(f + ": MapsEntrance and SecretChests are required");
          }},
         {"screen layout", {"tolm_scenes", ""}, CheckLayout},
+        // Map files register their sounds like a layout; the map reader's own checks join here.
+        {"map", {"tolm_scenes/tolm_maps", ""}, CheckSounds},
     };
     return rows;
 }
