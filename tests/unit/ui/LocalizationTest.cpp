@@ -13,7 +13,7 @@ const char* const kText = R"(<?xml version="1.0" encoding="utf-8"?>
 <root>
   <english>
     <t id="play" text="New game"/>
-    <t id="play_demo" text="Play demo"/>
+    <t id="play_demo" text="Begin the demo"/>
     <t id="only_demo_demo" text="suffixed only"/>
     <t id="quit" text="Quit"/>
     <t id="twice" text="first"/>
@@ -42,7 +42,7 @@ TEST_F(LocalizationTest, Lookups) {
     ASSERT_EQ(l.m_KeySuffix, "_demo");
     l.m_KeySuffix = "_demo";
     const std::pair<const char*, const char*> cases[] = {
-        {"play", "Play demo"},       // the suffixed key wins
+        {"play", "Begin the demo"},       // the suffixed key wins
         {"only_demo", "suffixed only"},   // present only with the suffix
         {"quit", "Quit"},                 // present only without it
         {"twice", "first"},               // the first in the file
@@ -87,7 +87,7 @@ TEST_F(LocalizationTest, LoadLanguageUsesTheSavedLanguageAndFallsBackToEnglish) 
     g_UserData->Language = 11;  // no "portuguese" element in this file
     l.LoadLanguage();
     EXPECT_STREQ(l.GetString("quit"), "Quit");
-    EXPECT_STREQ(l.GetString("play"), "Play demo");  // refilled, not merged
+    EXPECT_STREQ(l.GetString("play"), "Begin the demo");  // refilled, not merged
 }
 
 TEST_F(LocalizationTest, PackedMissingAndMalformedFiles) {
