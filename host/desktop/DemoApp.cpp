@@ -1,5 +1,8 @@
-// A small scene that shows the engine at work: it stands in for the game until the game core lands.
+// The application the desktop runs: the game, or with --demo a small scene that shows the engine at
+// work on its own.
 #include "DemoApp.h"
+
+#include "core/AppDelegate.h"
 
 #include "DemoScene.h"
 #include "base/Director.h"
@@ -32,6 +35,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<vx::ApplicationDelegate> makeApplication(const Options&) { return std::make_unique<DemoApp>(); }
+std::unique_ptr<vx::ApplicationDelegate> makeApplication(const Options& options) {
+    if (options.demo) return std::make_unique<DemoApp>();
+    return std::make_unique<AppDelegate>();
+}
 
 }  // namespace vantor

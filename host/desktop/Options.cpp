@@ -36,6 +36,7 @@ const char* usageText() {
            "  --log LIST           print these logs as they happen: audio,http,java,stats,device\n"
            "  --screenshot FILE    save the last frame as PNG (window backend)\n"
            "  --summary            print frames run, nodes and logs counts at the end\n"
+           "  --demo               run the engine demo scene instead of the game\n"
            "  --help               this text\n";
 }
 
@@ -109,6 +110,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.dumpTree = true;
         } else if (a == "--summary") {
             o.summary = true;
+        } else if (a == "--demo") {
+            o.demo = true;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;

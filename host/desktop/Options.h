@@ -23,6 +23,7 @@ struct Options {
     std::string logs;  // comma-separated journal names
     std::string screenshot;
     bool summary = false;
+    bool demo = false;  // the engine demo scene instead of the game
     bool help = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include <lz4.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "core/Statistics.h"
 #include "platform/FileUtils.h"
@@ -41,10 +43,23 @@ const char* c_DataFile::Key() { return kKey; }
 
 void c_DataFile::Scramble(uint8_t* data, size_t length, int32_t seed) {
     const auto s = static_cast<uint8_t>(seed);
-    if (s == 0) return;
-    for (size_t i = 1; i < length; ++i) {
-        auto k = static_cast<uint8_t>(kKey[i % kKeyLength]);
-        data[i] ^= static_cast<uint8_t>(k * static_cast<uint8_t>(i) * s);
+    if (s == 0 || length < 2) return;
+    // The mask of byte i depends on i mod 203 (the key) and i mod 256 (the product), so it repeats
+    // every 203 * 256 bytes: build one period (or the part the data needs) and XOR it across, a loop
+    // the compiler vectorises. The mask of byte 0 is 0.
+    constexpr size_t kPeriod = kKeyLength * 256;
+    const size_t tableSize = length < kPeriod ? length : kPeriod;
+    std::vector<uint8_t> mask(tableSize);
+    size_t k = 0;
+    for (size_t i = 0; i < tableSize; ++i) {
+        mask[i] = static_cast<uint8_t>(static_cast<uint8_t>(kKey[k]) * static_cast<uint8_t>(i) * s);
+        if (++k == kKeyLength) k = 0;
+    }
+    for (size_t start = 0; start < length; start += tableSize) {
+        const size_t n = length - start < tableSize ? length - start : tableSize;
+        uint8_t* p = data + start;
+        const uint8_t* m = mask.data();
+        for (size_t i = 0; i < n; ++i) p[i] ^= m[i];
     }
 }
 
@@ -67,24 +82,47 @@ std::vector<uint8_t> c_DataFile::Pack(const void* data, size_t length, int32_t s
     return out;
 }
 
-bool c_DataFile::Unpack(const uint8_t* blob, size_t length, std::vector<uint8_t>& out, std::string* why,
-                        size_t maxSize) {
-    auto fail = [&](const char* reason) {
+namespace {
+
+// Checks and unpacks a packed blob whose bytes are already unscrambled, into a new NUL-terminated
+// array; null, with the reason, when it is damaged.
+char* unpackText(const uint8_t* blob, size_t length, size_t maxSize, size_t* textLength, std::string* why) {
+    auto fail = [&](const char* reason) -> char* {
         if (why) *why = reason;
-        out.clear();
-        return false;
+        return nullptr;
     };
     if (length < 8) return fail("shorter than 8 bytes");
-    if (length - 8 > static_cast<size_t>(LZ4_compressBound(static_cast<int>(std::min(maxSize, kMaxUnpackedSize))) + 0))
+    const size_t cap = std::min(maxSize, c_DataFile::kMaxUnpackedSize);
+    if (length - 8 > static_cast<size_t>(LZ4_compressBound(static_cast<int>(cap))))
         return fail("larger than any packed text may be");
+    const auto raw = static_cast<int32_t>(readLE32(blob));
+    if (raw < 0 || static_cast<size_t>(raw) > maxSize) return fail("its size field is out of range");
+    char* out = new char[static_cast<size_t>(raw) + 1];
+    const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(blob + 4), out, static_cast<int>(length - 8), raw);
+    if (got != raw) {
+        delete[] out;
+        return fail("its block does not decompress to the stated size");
+    }
+    out[raw] = '\0';
+    if (textLength) *textLength = static_cast<size_t>(raw);
+    return out;
+}
+
+}  // namespace
+
+bool c_DataFile::Unpack(const uint8_t* blob, size_t length, std::vector<uint8_t>& out, std::string* why,
+                        size_t maxSize) {
+    out.clear();
+    if (length < 8) {
+        if (why) *why = "shorter than 8 bytes";
+        return false;
+    }
     std::vector<uint8_t> copy(blob, blob + length);
     Unscramble(copy.data(), copy.size());
-    const auto raw = static_cast<int32_t>(readLE32(copy.data()));
-    if (raw < 0 || static_cast<size_t>(raw) > maxSize) return fail("its size field is out of range");
-    out.resize(static_cast<size_t>(raw));
-    const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(copy.data() + 4),
-                                        reinterpret_cast<char*>(out.data()), static_cast<int>(length - 8), raw);
-    if (got != raw) return fail("its block does not decompress to the stated size");
+    size_t n = 0;
+    std::unique_ptr<char[]> text(unpackText(copy.data(), copy.size(), maxSize, &n, why));
+    if (!text) return false;
+    out.assign(text.get(), text.get() + n);
     return true;
 }
 
@@ -94,9 +132,12 @@ char* c_DataFile::Load(const char* path) {
     const std::string packedName = std::string(path) + "c";
     std::vector<uint8_t> packed = files.getDataFromFile(packedName);
     if (!packed.empty()) {
-        std::vector<uint8_t> text;
-        std::string why;
-        if (Unpack(packed.data(), packed.size(), text, &why)) return textCopy(text.data(), text.size());
+        // The read buffer is ours: unscramble it in place and decompress straight into the result.
+        std::string why = "shorter than 8 bytes";
+        if (packed.size() >= 8) {
+            Unscramble(packed.data(), packed.size());
+            if (char* text = unpackText(packed.data(), packed.size(), kMaxUnpackedSize, nullptr, &why)) return text;
+        }
         SendStatistic("BadPackedFile", packedName + ": " + why);
     }
     std::vector<uint8_t> plain = files.getDataFromFile(path);

@@ -58,6 +58,9 @@ public:
     static bool PlayAllowed();
     // The same without the pause and open-screen tests (keyboard shortcuts).
     static bool ShortcutsAllowed();
+    // The tile the player faces holds a living monster that may be attacked (not a chicken or an
+    // animal).
+    static bool FacedMonsterAttackable();
 
     // ---- Fields ----
     bool m_SecondaryActionMode = false;

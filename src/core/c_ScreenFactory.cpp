@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "core/ui/c_ConfirmReset.h"
+#include "core/ui/c_Menu.h"
+
 namespace {
 std::map<std::string, c_ScreenCreator>& registry() {
     static std::map<std::string, c_ScreenCreator> r;
@@ -27,7 +30,10 @@ std::vector<std::string> c_ScreenFactory::Names() {
     for (auto& [n, c] : registry()) out.push_back(n);
     return out;
 }
-void c_ScreenFactory::RegisterFramework() {}
+void c_ScreenFactory::RegisterFramework() {
+    Register("menu", &Make<c_Menu>);
+    for (const std::string& name : GenericPopupNames()) Register(name, &c_ConfirmReset::create);
+}
 const std::vector<std::string>& c_ScreenFactory::GenericPopupNames() {
     static const std::vector<std::string> names = {
         "popupconfirmreset",  "popupconfirmteleport", "popupwarningmustcompleteonce", "popupwarninghardcore",

@@ -3,6 +3,10 @@
 #include "game/c_MonsterList.h"
 #include "game/c_ObjectList.h"
 
+#include <new>
+
+#include "screens/hud/c_MainInterface.h"
+
 c_Game* g_Game = nullptr;
 
 c_Game* c_Game::create(const char* name) {
@@ -20,7 +24,20 @@ c_Game::~c_Game() {
     for (auto& [id, m] : m_Monsters) delete m;
     if (g_Game == this) g_Game = nullptr;
 }
-bool c_Game::init() { return true; }
+bool c_Game::init() {
+    // The game data file ("tolm_scenes/game.data", the scene's own file) declares the sounds of play.
+    Init(nullptr);
+
+    auto* hud = new (std::nothrow) c_MainInterface("interface");
+    if (hud) {
+        hud->init(0, 0);
+        addChild(hud);
+        hud->release();
+        hud->SetActive(true);
+        m_MainInterface = hud;
+    }
+    return true;
+}
 void c_Game::update(float dt) { c_Scene::update(dt); }
 void c_Game::Ready() {}
 void c_Game::SetActive(bool active) {

@@ -23,5 +23,7 @@ public class Probe {
 
     public static int sdkInits() { return deviceinfo.sdkInits; }
 
+    public static int backPresses() { return deviceinfo.backPresses; }
+
     public static String lastUnlocked() { return Achievement.lastUnlocked; }
 }

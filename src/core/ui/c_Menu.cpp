@@ -1,6 +1,20 @@
 #include "core/ui/c_Menu.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <new>
+
+#include "core/c_Input.h"
+#include "core/c_Localization.h"
+#include "core/c_Sound.h"
+#include "core/c_Sprite.h"
+#include "core/ui/c_InterfaceLabel.h"
+#include "game/c_Game.h"
+#include "save/c_UserData.h"
+
+namespace {
+const char* const kSpinner[] = {"spinningwheel", "spinningbackground", "menutransparentspinning"};
+}
 
 c_Menu* c_Menu::create(const char* name, int value, int value2) {
     auto* m = new (std::nothrow) c_Menu(name);
@@ -12,13 +26,43 @@ c_Menu* c_Menu::create(const char* name, int value, int value2) {
     m->autorelease();
     return m;
 }
-c_Menu::c_Menu(const char* name) : c_Interface(name) {}
+
+c_Menu::c_Menu(const char* name) : c_Interface(name) {
+    // A press under way when the menu opens ends here.
+    if (g_Input) g_Input->ForceTouchEnd();
+    m_SelectedItem = 1;
+}
+
 c_Menu::~c_Menu() = default;
+
+bool c_Menu::init(int value, int value2) {
+    c_Interface::init(value, value2);
+    LoadPage(0);
+    DisplaySpinningWheel(false);
+    if (c_InterfaceLabel* progress = FindLabel("menu_progress")) {
+        double percent = 0;
+        if (g_UserData && g_Game && g_Game->m_TotalProgress > 0)
+            percent = std::clamp(static_cast<double>(g_UserData->GetProgress()) * 100.0 / g_Game->m_TotalProgress,
+                                 0.0, 100.0);
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "%s:%.1f%%", g_Localization ? g_Localization->GetString("Progress") : " ",
+                      percent);
+        progress->setString(buf);
+    }
+    return true;
+}
+
 void c_Menu::update(float dt) { c_Interface::update(dt); }
-void c_Menu::MenuItemClick(int) {}
-void c_Menu::MenuItemInfo(int) {}
+
+void c_Menu::MenuItemClick(int) {
+    if (g_Sound) g_Sound->playSound("sound_menu_click", 100);
+}
+
+void c_Menu::MenuItemInfo(int) {
+    if (g_Sound) g_Sound->playSound("sound_menu_click", 100);
+}
+
 void c_Menu::SetActive(bool active) { m_Active = active; }
-bool c_Menu::init(int value, int value2) { return c_Interface::init(value, value2); }
 void c_Menu::LoadPage(int page) { m_Page = page; }
 void c_Menu::SkipIntro() {}
 void c_Menu::SkipText() {}
@@ -28,5 +72,13 @@ void c_Menu::ScrollDown() {}
 void c_Menu::MoveDown() {}
 void c_Menu::MoveUp() {}
 void c_Menu::SelectItem() { MenuItemClick(m_SelectedItem); }
-void c_Menu::DisplaySpinningWheel(bool) {}
-bool c_Menu::IsSpinningWheelOn() const { return false; }
+
+void c_Menu::DisplaySpinningWheel(bool on) {
+    for (const char* n : kSpinner)
+        if (c_Sprite* b = FindButton(n)) b->setVisible(on);
+}
+
+bool c_Menu::IsSpinningWheelOn() const {
+    c_Sprite* wheel = FindButton("spinningwheel");
+    return wheel && wheel->isVisible();
+}

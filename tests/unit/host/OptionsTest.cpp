@@ -13,7 +13,7 @@ TEST(Options, ReadsEveryOption) {
     ASSERT_TRUE(parseOptions({"--backend", "null", "--size", "800x600", "--frames", "300", "--seed", "7",
                               "--data", "/d", "--save-dir", "/s", "--script", "in.txt", "--lang", "2",
                               "--profile", "p.txt", "--dump-tree", "--log", "audio,http", "--screenshot",
-                              "out.png", "--summary"},
+                              "out.png", "--summary", "--demo"},
                              o, err))
         << err;
     EXPECT_EQ(o.backend, "null");
@@ -30,6 +30,14 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o.logs, "audio,http");
     EXPECT_EQ(o.screenshot, "out.png");
     EXPECT_TRUE(o.summary);
+    EXPECT_TRUE(o.demo);
+}
+
+TEST(Options, RunsTheGameUnlessTheDemoIsAsked) {
+    Options o;
+    std::string err;
+    ASSERT_TRUE(parseOptions({"--backend", "null"}, o, err)) << err;
+    EXPECT_FALSE(o.demo);
 }
 
 TEST(Options, RejectsBadValuesNamingTheOption) {

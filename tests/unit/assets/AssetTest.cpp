@@ -1,0 +1,330 @@
+// Every shipped data file loads, and everything it names exists: each image in a loaded sheet, each
+// font, each sound file (and the mono twin of each music), each text key in every language.
+//
+// The checks are table-driven: kCatalogues says which files are of which kind and which checker reads
+// them; kCodeNames lists what the code itself asks for by name. Later catalogues (maps, objects,
+// monsters, ...) add their rows to both tables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <rapidxml.hpp>
+
+#include "audio/AudioHeader.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "core/Vantor.h"
+#include "core/c_DataFile.h"
+#include "core/c_Localization.h"
+#include "core/c_Resources.h"
+#include "core/c_Sprite.h"
+#include "core/ui/c_Interface.h"
+#include "platform/FileUtils.h"
+#include "render/SheetPlist.h"
+#include "render/SpriteFrameCache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kRoot = VANTOR_ASSET_DIR;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+// What every check can look things up in.
+struct Shipped {
+    std::map<std::string, std::string> frameSheet;        // frame name -> the sheet that holds it
+    std::map<std::string, std::set<std::string>> texts;   // language element -> keys
+    std::vector<std::string> problems;
+
+    void problem(const std::string& p) { problems.push_back(p); }
+
+    bool image(const std::string& name) const { return c_Resources::IsImageExist(name.c_str()); }
+    static bool font(const std::string& name) { return fs::exists(kRoot / "tolm_fonts" / (name + ".fnt")); }
+    bool textKey(const std::string& key) const {
+        if (texts.empty()) return false;
+        for (const auto& [lang, keys] : texts)
+            if (!keys.count(key)) return false;
+        return true;
+    }
+    bool sound(const std::string& path, std::string& why) const {
+        std::string data = ReadFile(kRoot / path);
+        if (data.empty()) {
+            why = "missing";
+            return false;
+        }
+        vx::AudioHeader h;
+        return vx::readAudioHeader(reinterpret_cast<const uint8_t*>(data.data()), data.size(), h, &why);
+    }
+};
+
+using Checker = std::function<void(Shipped&, const std::string& file, rapidxml::xml_node<>* root)>;
+
+// Sounds under root > resources > sounds: the file and, for music, its mono twin.
+void CheckSounds(Shipped& s, const std::string& file, rapidxml::xml_node<>* root) {
+    auto* res = root->first_node("resources");
+    auto* sounds = res ? res->first_node("sounds") : nullptr;
+    for (auto* e = sounds ? sounds->first_node() : nullptr; e; e = e->next_sibling()) {
+        auto* name = e->first_attribute("name");
+        auto* path = e->first_attribute("path");
+        if (!name || !path) {
+            s.problem(file + ": a sound without name or path");
+            continue;
+        }
+        std::string why;
+        if (!s.sound(path->value(), why)) s.problem(file + ": sound " + name->value() + " (" + path->value() + "): " + why);
+        std::string p = path->value();
+        if (std::string(name->value()).find("music_") != std::string::npos && p.size() > 4) {
+            const std::string mono = p.substr(0, p.size() - 4) + "_mono.ogg";
+            if (!s.sound(mono, why)) s.problem(file + ": music " + name->value() + " has no mono twin " + mono);
+        }
+    }
+}
+
+// A screen's layout: every image, font, text key and parent clipper it names; and it builds cleanly.
+void CheckLayout(Shipped& s, const std::string& file, rapidxml::xml_node<>* root) {
+    CheckSounds(s, file, root);
+    std::set<std::string> clippers;
+    auto widget = [&](rapidxml::xml_node<>* e, bool inTexts) {
+        const std::string kind = inTexts ? "text" : e->name();
+        auto attr = [&](const char* a) -> std::string {
+            auto* x = e->first_attribute(a);
+            return x ? x->value() : "";
+        };
+        const std::string where = file + ": <" + std::string(e->name()) + " name=\"" + attr("name") + "\">";
+        if (kind == "button" || kind == "clipper") {
+            if (!s.image(attr("resource"))) s.problem(where + " image \"" + attr("resource") + "\" is in no sheet");
+        }
+        if (kind == "text") {
+            if (!Shipped::font(attr("font"))) s.problem(where + " font \"" + attr("font") + "\" is not shipped");
+            if (!s.textKey(attr("label"))) s.problem(where + " text key \"" + attr("label") + "\" is missing");
+        }
+        if (kind == "clipper") clippers.insert(attr("name"));
+        if (!attr("parent").empty() && !clippers.count(attr("parent")))
+            s.problem(where + " parent \"" + attr("parent") + "\" is no earlier clipper");
+    };
+    if (auto* buttons = root->first_node("buttons"))
+        for (auto* e = buttons->first_node(); e; e = e->next_sibling()) widget(e, false);
+    if (auto* texts = root->first_node("texts"))
+        for (auto* e = texts->first_node(); e; e = e->next_sibling()) widget(e, true);
+
+    // Built for real, on a phone-sized and a large screen: nothing skipped, no image missing.
+    const std::string screen = fs::path(file).stem().string();
+    for (auto [w, h, scale] : {std::tuple{800, 480, 1}, std::tuple{2560, 1440, 2}}) {
+        vx::Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        g_GlobalScalingInterface = scale;
+        vx::Journal::get("stats").clear();
+        vx::RefPtr<c_Interface> built(vx::makeAuto<c_Interface>(screen.c_str()));
+        built->init(0, 0);
+        for (const auto& line : vx::Journal::get("stats").lines()) s.problem(file + " built at " + std::to_string(w) + "x" + std::to_string(h) + ": " + line);
+    }
+}
+
+// Files of a folder (relative to the asset root) with a name, or with any name when it is empty.
+struct Files {
+    std::string folder, name;
+    bool matches(const std::string& rel) const {
+        const fs::path p(rel);
+        return p.parent_path().generic_string() == folder && p.extension() == ".data" &&
+               (name.empty() || p.filename().string() == name);
+    }
+};
+
+struct Catalogue {
+    const char* kind;
+    Files files;
+    Checker check;
+};
+
+// Which shipped files are of which kind. The first matching row takes a file.
+const std::vector<Catalogue>& Catalogues() {
+    static const std::vector<Catalogue> rows = {
+        {"text catalogue", {"tolm_scenes", "text.data"}, nullptr},  // read into Shipped first
+        {"game data", {"tolm_scenes", "game.data"},
+         [](Shipped& s, const std::string& f, rapidxml::xml_node<>* r) {
+             CheckSounds(s, f, r);
+             auto* gd = r->first_node("gamedata");
+             if (!gd || !gd->first_node("playerpos") || !gd->first_node("startingtime"))
+                 s.problem(f + ": gamedata needs playerpos and startingtime");
+             if (!r->first_node("MapsEntrance") || !r->first_node("SecretChests"))
+                 s.problem(f + ": MapsEntrance and SecretChests are required");
+         }},
+        {"screen layout", {"tolm_scenes", ""}, CheckLayout},
+        // Map files register their sounds like a layout; the map reader's own checks join here.
+        {"map", {"tolm_scenes/tolm_maps", ""}, CheckSounds},
+    };
+    return rows;
+}
+
+// What the code asks for by name, whatever the layouts say.
+struct CodeName {
+    enum Kind { Image, Font, Text, Sound } kind;
+    const char* name;
+};
+const CodeName kCodeNames[] = {
+    // the boot scene's loading bar and the scene manager's fade
+    {CodeName::Image, "loading"}, {CodeName::Image, "loading_end"}, {CodeName::Image, "loading_cadre"},
+    {CodeName::Image, "black"},
+    // the message box
+    {CodeName::Image, "explanation_background_small"}, {CodeName::Image, "explanation_background"},
+    {CodeName::Image, "explanation_background_required"}, {CodeName::Image, "explanation_background_required_large"},
+    {CodeName::Image, "explanation_background_required_fat"},
+    {CodeName::Font, "font_extra_extra_small"}, {CodeName::Font, "font_extra_small"}, {CodeName::Font, "font_smaller"},
+    {CodeName::Font, "font_small"}, {CodeName::Font, "font_medium"}, {CodeName::Font, "letter"},
+    {CodeName::Font, "segoe"},
+    {CodeName::Text, "code_28"}, {CodeName::Text, "code_40"}, {CodeName::Text, "Rate us"}, {CodeName::Text, "code_51"},
+    {CodeName::Text, "Progress"}, {CodeName::Text, "Chapter"}, {CodeName::Text, "code_62"}, {CodeName::Text, "code_66"},
+    {CodeName::Text, "code_69"}, {CodeName::Text, "code_81"},
+    {CodeName::Sound, "sound_menu_click"}, {CodeName::Sound, "sound_close_menu"}, {CodeName::Sound, "sound_on"},
+    {CodeName::Sound, "sound_swap_item"}, {CodeName::Sound, "sound_eat"}, {CodeName::Sound, "buff_spell"},
+    {CodeName::Sound, "Fall"}, {CodeName::Sound, "sound_Beep_0_1"}, {CodeName::Sound, "music_10"},
+};
+
+class ShippedAssets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vx::Director::destroyInstance();
+        vx::Director::getInstance();
+        m_OldRoot = vx::FileUtils::instance().assetRoot();
+        vx::FileUtils::instance().setAssetRoot(kRoot.string());
+        vx::SpriteFrameCache::instance().removeAll();
+        for (const auto& e : fs::directory_iterator(kRoot / "tolm_res")) {
+            if (e.path().extension() != ".plist") continue;
+            const std::string rel = "tolm_res/" + e.path().filename().string();
+            if (!vx::SpriteFrameCache::instance().addSpriteFramesWithFile(rel)) s.problem(rel + " does not load");
+            std::string data = ReadFile(e.path()), err;
+            vx::SheetInfo info;
+            std::vector<std::string> problems;
+            if (!vx::parseSheetPlist(data.data(), data.size(), rel, info, err, problems)) continue;
+            for (const auto& f : info.frames) {
+                auto [it, fresh] = s.frameSheet.emplace(f.name, rel);
+                if (!fresh) s.problem("frame " + f.name + " is in both " + it->second + " and " + rel);
+            }
+        }
+        char* text = c_DataFile::Load("tolm_scenes/text.data");
+        rapidxml::xml_document<> doc;
+        try {
+            doc.parse<0>(text);
+            auto* root = doc.first_node("root");
+            for (auto* lang = root ? root->first_node() : nullptr; lang; lang = lang->next_sibling())
+                for (auto* t = lang->first_node(); t; t = t->next_sibling())
+                    if (auto* id = t->first_attribute("id")) s.texts[lang->name()].insert(id->value());
+        } catch (const rapidxml::parse_error& e) {
+            s.problem(std::string("tolm_scenes/text.data: ") + e.what());
+        }
+        delete[] text;
+    }
+    void TearDown() override {
+        vx::SpriteFrameCache::instance().removeAll();
+        vx::FileUtils::instance().setAssetRoot(m_OldRoot);
+        vx::Director::destroyInstance();
+        g_GlobalScalingInterface = 1;
+    }
+    Shipped s;
+    std::string m_OldRoot;
+};
+
+TEST_F(ShippedAssets, TextCatalogueHasEveryLanguageAndKey) {
+    for (int code : {0, 1, 2, 3, 4, 5, 7, 8, 9, 11, 14, 15, 20, 21}) {
+        const char* lang = c_Localization::LanguageElement(code);
+        ASSERT_TRUE(s.texts.count(lang)) << lang;
+        // A suffixed English key may be left out where the language translates the plain key.
+        const std::string suffix = c_Localization::kKeySuffix;
+        std::string missing;
+        for (const std::string& key : s.texts["english"]) {
+            const bool suffixed = key.size() > suffix.size() && key.ends_with(suffix);
+            if (s.texts[lang].count(key) || (suffixed && s.texts[lang].count(key.substr(0, key.size() - suffix.size()))))
+                continue;
+            missing += " " + key;
+        }
+        EXPECT_TRUE(missing.empty()) << lang << " lacks" << missing;
+    }
+    EXPECT_EQ(s.texts.size(), 14u);
+}
+
+TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
+    size_t checked = 0;
+    std::map<std::string, size_t> byKind;
+    for (const auto& e : fs::recursive_directory_iterator(kRoot / "tolm_scenes")) {
+        if (!e.is_regular_file() || e.path().extension() != ".data") continue;
+        const std::string rel = fs::relative(e.path(), kRoot).generic_string();
+        const Catalogue* row = nullptr;
+        for (const Catalogue& c : Catalogues())
+            if (c.files.matches(rel)) {
+                row = &c;
+                break;
+            }
+        if (!row) {
+            s.problem(rel + ": a data file no check knows");
+            continue;
+        }
+        ++byKind[row->kind];
+        if (!row->check) continue;
+        char* text = c_DataFile::Load(rel.c_str());
+        rapidxml::xml_document<> doc;
+        try {
+            doc.parse<0>(text);
+            if (auto* root = doc.first_node("root"))
+                row->check(s, rel, root);
+            else
+                s.problem(rel + ": no root element");
+        } catch (const rapidxml::parse_error& err) {
+            s.problem(rel + ": " + err.what());
+        }
+        delete[] text;
+        ++checked;
+    }
+    for (const auto& p : s.problems) ADD_FAILURE() << p;
+    EXPECT_EQ(byKind["screen layout"], 21u);  // "menu", "mainmenu", "interface" and the 18 popups
+    EXPECT_EQ(byKind["game data"], 1u);
+    EXPECT_GT(checked, 0u);
+}
+
+TEST_F(ShippedAssets, WhatTheCodeAsksForByNameExists) {
+    // Sounds the code plays must be registered by the game data file, which every run reads.
+    std::set<std::string> registered;
+    char* text = c_DataFile::Load("tolm_scenes/game.data");
+    rapidxml::xml_document<> doc;
+    doc.parse<0>(text);
+    for (auto* e = doc.first_node("root")->first_node("resources")->first_node("sounds")->first_node(); e;
+         e = e->next_sibling())
+        registered.insert(e->first_attribute("name")->value());
+    delete[] text;
+    for (const CodeName& n : kCodeNames) {
+        switch (n.kind) {
+            case CodeName::Image: EXPECT_TRUE(s.image(n.name)) << "image " << n.name; break;
+            case CodeName::Font: EXPECT_TRUE(Shipped::font(n.name)) << "font " << n.name; break;
+            case CodeName::Text: EXPECT_TRUE(s.textKey(n.name)) << "text " << n.name; break;
+            case CodeName::Sound: EXPECT_TRUE(registered.count(n.name)) << "sound " << n.name; break;
+        }
+    }
+    for (const auto& p : s.problems) ADD_FAILURE() << p;
+}
+
+TEST_F(ShippedAssets, PackedFilesHoldTheirPlainText) {
+    size_t packed = 0;
+    for (const auto& e : fs::recursive_directory_iterator(kRoot / "tolm_scenes")) {
+        if (e.path().extension() != ".datac") continue;
+        ++packed;
+        std::string blob = ReadFile(e.path());
+        std::vector<uint8_t> out;
+        std::string why;
+        ASSERT_TRUE(c_DataFile::Unpack(reinterpret_cast<const uint8_t*>(blob.data()), blob.size(), out, &why))
+            << e.path() << ": " << why;
+        fs::path plain = e.path();
+        plain.replace_extension(".data");
+        EXPECT_EQ(std::string(out.begin(), out.end()), ReadFile(plain)) << e.path();
+    }
+    EXPECT_GE(packed, 2u);  // the text catalogue and the title layout at least
+}
+
+}  // namespace
