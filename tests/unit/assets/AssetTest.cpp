@@ -26,6 +26,11 @@
 #include "core/c_Resources.h"
 #include "core/c_Sprite.h"
 #include "core/ui/c_Interface.h"
+#include "game/c_CatalogueReader.h"
+#include "game/c_Game.h"
+#include "game/c_MonsterList.h"
+#include "game/c_NPC.h"
+#include "game/c_ObjectList.h"
 #include "platform/FileUtils.h"
 #include "render/SheetPlist.h"
 #include "render/SpriteFrameCache.h"
@@ -129,6 +134,86 @@ void CheckLayout(Shipped& s, const std::string& file, rapidxml::xml_node<>* root
     }
 }
 
+// The sounds the game data file registers.
+std::set<std::string> RegisteredSounds() {
+    std::set<std::string> names;
+    char* text = c_DataFile::Load("tolm_scenes/game.data");
+    rapidxml::xml_document<> doc;
+    try {
+        doc.parse<0>(text);
+        auto* root = doc.first_node("root");
+        auto* res = root ? root->first_node("resources") : nullptr;
+        auto* sounds = res ? res->first_node("sounds") : nullptr;
+        for (auto* e = sounds ? sounds->first_node() : nullptr; e; e = e->next_sibling())
+            if (auto* name = e->first_attribute("name")) names.insert(name->value());
+    } catch (const rapidxml::parse_error&) {
+    }
+    delete[] text;
+    return names;
+}
+
+// A catalogue read by the gameplay scene's own reader (the objects first, which the others name):
+// it reads without a single report, and every image and sound its records name exists.
+void CheckCatalogue(Shipped& s, const std::string& file, rapidxml::xml_node<>*) {
+    vx::Journal::get("stats").clear();
+    vx::RefPtr<c_Game> game(vx::makeAuto<c_Game>("game"));
+    c_Game* previous = g_Game;
+    g_Game = game.get();
+    auto read = [&](const char* name, void (c_Game::*reader)(c_CatalogueReader&)) {
+        c_CatalogueReader r(name);
+        if (!r.LoadFile()) s.problem(std::string(name) + ": does not load");
+        (game.get()->*reader)(r);
+    };
+    read("tolm_scenes/objects.data", &c_Game::ReadObjects);
+    const std::string name = fs::path(file).filename().string();
+    if (name == "monsters.data") read("tolm_scenes/monsters.data", &c_Game::ReadMonsters);
+    if (name == "NPC.data") read("tolm_scenes/NPC.data", &c_Game::ReadNPCs);
+    if (name == "tutorial.data") read("tolm_scenes/tutorial.data", &c_Game::ReadTutorials);
+    if (name == "help.data") read("tolm_scenes/help.data", &c_Game::ReadHelp);
+    for (const auto& line : vx::Journal::get("stats").lines()) s.problem(file + " reads with a report: " + line);
+
+    auto image = [&](const std::string& what, const std::string& picture) {
+        if (!s.image(picture)) s.problem(file + ": " + what + " image \"" + picture + "\" is in no sheet");
+    };
+    const std::set<std::string> sounds = RegisteredSounds();
+    auto sound = [&](const std::string& what, const std::string& sound) {
+        if (!sound.empty() && !sounds.count(sound))
+            s.problem(file + ": " + what + " sound \"" + sound + "\" is not registered by the game data file");
+    };
+    if (name == "objects.data") {
+        if (game->m_Objects.empty()) s.problem(file + ": no objects");
+        for (const auto& [id, o] : game->m_Objects) {
+            const std::string what = "object " + std::to_string(id);
+            image(what, o->Resource);
+            if (!o->ResourceIcon.empty()) image(what, o->ResourceIcon);
+            if (o->offsetX || o->offsetY) image(what, o->Resource + "_oy");
+        }
+    }
+    if (name == "monsters.data") {
+        if (game->m_Monsters.empty()) s.problem(file + ": no monsters");
+        for (const auto& [id, m] : game->m_Monsters) {
+            const std::string what = "monster " + std::to_string(id);
+            for (int facing = 0; facing < 4; ++facing) {
+                image(what, m->GetResource(facing));
+                image(what, m->GetResourceMoving(facing));
+            }
+            sound(what, m->attacksound);
+            sound(what, m->movesound);
+        }
+    }
+    if (name == "NPC.data") {
+        if (game->m_NPCs.empty()) s.problem(file + ": no NPCs");
+        for (const c_NPC* n : game->m_NPCs) {
+            for (const std::string& r : {n->Resource, n->SecondResource}) {
+                if (r.empty()) continue;
+                for (const char* half : {"_B", "_T", "_B_small", "_T_small", "_face"})
+                    image("NPC " + std::to_string(n->id), r + half);
+            }
+        }
+    }
+    g_Game = previous;
+}
+
 // Files of a folder (relative to the asset root) with a name, or with any name when it is empty.
 struct Files {
     std::string folder, name;
@@ -158,6 +243,11 @@ const std::vector<Catalogue>& Catalogues() {
              if (!r->first_node("MapsEntrance") || !r->first_node("SecretChests"))
                  s.problem(f + ": MapsEntrance and SecretChests are required");
          }},
+        {"object catalogue", {"tolm_scenes", "objects.data"}, CheckCatalogue},
+        {"monster catalogue", {"tolm_scenes", "monsters.data"}, CheckCatalogue},
+        {"NPC and quest catalogue", {"tolm_scenes", "NPC.data"}, CheckCatalogue},
+        {"tutorial catalogue", {"tolm_scenes", "tutorial.data"}, CheckCatalogue},
+        {"hint catalogue", {"tolm_scenes", "help.data"}, CheckCatalogue},
         {"screen layout", {"tolm_scenes", ""}, CheckLayout},
         // Map files register their sounds like a layout; the map reader's own checks join here.
         {"map", {"tolm_scenes/tolm_maps", ""}, CheckSounds},
@@ -187,6 +277,9 @@ const CodeName kCodeNames[] = {
     {CodeName::Sound, "sound_menu_click"}, {CodeName::Sound, "sound_close_menu"}, {CodeName::Sound, "sound_on"},
     {CodeName::Sound, "sound_swap_item"}, {CodeName::Sound, "sound_eat"}, {CodeName::Sound, "buff_spell"},
     {CodeName::Sound, "Fall"}, {CodeName::Sound, "sound_Beep_0_1"}, {CodeName::Sound, "music_10"},
+    // loot, rewards and the kill-count events of the catalogues
+    {CodeName::Sound, "sound_pickup_item"}, {CodeName::Sound, "sound_got_special_item"},
+    {CodeName::Sound, "sound_push_button"},
 };
 
 class ShippedAssets : public ::testing::Test {
@@ -286,6 +379,9 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
     for (const auto& p : s.problems) ADD_FAILURE() << p;
     EXPECT_EQ(byKind["screen layout"], 21u);  // "menu", "mainmenu", "interface" and the 18 popups
     EXPECT_EQ(byKind["game data"], 1u);
+    for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
+                             "hint catalogue"})
+        EXPECT_EQ(byKind[kind], 1u) << kind;
     EXPECT_GT(checked, 0u);
 }
 
