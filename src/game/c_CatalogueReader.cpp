@@ -15,6 +15,7 @@ c_CatalogueReader::c_CatalogueReader(const char* file) : m_File(file ? file : ""
 c_CatalogueReader::~c_CatalogueReader() { delete[] m_Text; }
 
 bool c_CatalogueReader::LoadFile() {
+    m_Original.clear();
     delete[] m_Text;
     m_Text = c_DataFile::Load(m_File.c_str());
     m_Length = strlen(m_Text);
@@ -28,6 +29,7 @@ bool c_CatalogueReader::LoadFile() {
 }
 
 bool c_CatalogueReader::LoadText(const std::string& text) {
+    m_Original = text;
     delete[] m_Text;
     m_Length = text.size();
     m_Text = new char[m_Length + 1];
@@ -61,11 +63,9 @@ int nestingDepth(const char* text) {
 bool c_CatalogueReader::parse() {
     m_Root = nullptr;
     m_Doc.clear();
-    // Where the lines start, before the parser writes its terminators into the text.
+    // Lines are counted only for a report, from the text as it was (the parser writes into it).
     m_LineStarts.clear();
-    for (const char* p = static_cast<const char*>(memchr(m_Text, '\n', m_Length)); p;
-         p = static_cast<const char*>(memchr(p + 1, '\n', m_Length - static_cast<size_t>(p + 1 - m_Text))))
-        m_LineStarts.push_back(static_cast<size_t>(p - m_Text));
+    m_LinesCounted = false;
     if (nestingDepth(m_Text) > kMaxDepth) {
         CatalogueStat("BadCatalogueFile", m_File + ": elements nested too deeply");
         return false;
@@ -87,8 +87,22 @@ bool c_CatalogueReader::parse() {
 
 int c_CatalogueReader::Line(const Node* node) const { return node ? lineAt(node->name()) : 0; }
 
+void c_CatalogueReader::countLines() const {
+    if (m_LinesCounted) return;
+    m_LinesCounted = true;
+    char* original = m_Original.empty() ? c_DataFile::Load(m_File.c_str()) : nullptr;
+    const char* text = original ? original : m_Original.c_str();
+    const size_t length = original ? strlen(original) : m_Original.size();
+    // A file changed on disk since it was read can only give wrong lines, never read outside.
+    for (const char* p = static_cast<const char*>(memchr(text, '\n', length)); p;
+         p = static_cast<const char*>(memchr(p + 1, '\n', length - static_cast<size_t>(p + 1 - text))))
+        m_LineStarts.push_back(static_cast<size_t>(p - text));
+    delete[] original;
+}
+
 int c_CatalogueReader::lineAt(const char* at) const {
     if (!m_Text || !at || at < m_Text || at > m_Text + m_Length) return 0;
+    countLines();
     const size_t offset = static_cast<size_t>(at - m_Text);
     return 1 + static_cast<int>(std::upper_bound(m_LineStarts.begin(), m_LineStarts.end(), offset) -
                                 m_LineStarts.begin());
@@ -113,7 +127,22 @@ bool c_CatalogueReader::Has(const Node* node, const char* name) { return node &&
 
 int c_CatalogueReader::Int(const Node* node, const char* name, int absent) {
     const char* v = Text(node, name);
-    return v ? atoi(v) : absent;
+    return v ? ParseInt(v) : absent;
+}
+
+int c_CatalogueReader::ParseInt(const char* p) {
+    // The common case first: a few digits and nothing else.
+    int quick = 0, n = 0;
+    for (; n < 9 && p[n] >= '0' && p[n] <= '9'; ++n) quick = quick * 10 + (p[n] - '0');
+    if (n > 0 && (p[n] < '0' || p[n] > '9')) return quick;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    int64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (v <= INT32_MAX) v = v * 10 + (*p - '0');
+    if (negative) v = -v;
+    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int>(v));
 }
 
 float c_CatalogueReader::Float(const Node* node, const char* name, float absent) {
@@ -134,6 +163,65 @@ bool c_CatalogueReader::Flag(const Node* node, const char* name) {
 c_CatalogueReader::Node* c_CatalogueReader::First(const Node* parent, const char* first) {
     return parent ? parent->first_node(first) : nullptr;
 }
+
+c_AttributeSet::c_AttributeSet(std::initializer_list<const char*> names) : m_Names(names) {
+    for (int& head : m_Heads) head = -1;
+    for (int& e : m_Order) e = -1;
+    for (const char*& v : m_Values) v = nullptr;
+    int slot = 0;
+    for (const char* name : m_Names) {
+        const size_t size = strlen(name);
+        const int h = hashOf(name, size);
+        m_Entries.push_back({name, size, slot++, m_Heads[h]});
+        m_Heads[h] = static_cast<int>(m_Entries.size()) - 1;
+    }
+}
+
+namespace {
+inline bool sameName(const char* a, const char* b, size_t size) {
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
+void c_AttributeSet::Read(const rapidxml::xml_node<>* node) {
+    for (size_t i = 0; i < m_Names.size(); ++i) m_Values[i] = nullptr;
+    if (!node) return;
+    // The records of a file mostly list their attributes in one order: the entry the k-th attribute
+    // matched last time is tried first.
+    size_t k = 0;
+    for (const rapidxml::xml_attribute<>* a = node->first_attribute(); a; a = a->next_attribute(), ++k) {
+        const size_t size = a->name_size();
+        if (size == 0) continue;
+        const s_Entry* match = nullptr;
+        if (k < kMaxSlots && m_Order[k] >= 0) {
+            const s_Entry& guess = m_Entries[static_cast<size_t>(m_Order[k])];
+            if (guess.size == size && sameName(guess.name, a->name(), size)) match = &guess;
+        }
+        if (!match) {
+            for (int e = m_Heads[hashOf(a->name(), size)]; e >= 0; e = m_Entries[static_cast<size_t>(e)].next) {
+                const s_Entry& entry = m_Entries[static_cast<size_t>(e)];
+                if (entry.size == size && sameName(entry.name, a->name(), size)) {
+                    match = &entry;
+                    if (k < kMaxSlots) m_Order[k] = e;
+                    break;
+                }
+            }
+        }
+        if (match && !m_Values[match->slot]) m_Values[match->slot] = a->value();
+    }
+}
+
+float c_AttributeSet::Float(int slot, float absent) const {
+    return m_Values[slot] ? static_cast<float>(atof(m_Values[slot])) : absent;
+}
+
+double c_AttributeSet::Double(int slot, double absent) const {
+    return m_Values[slot] ? atof(m_Values[slot]) : absent;
+}
+
+bool c_AttributeSet::Flag(int slot) const { return m_Values[slot] && strcmp(m_Values[slot], "true") == 0; }
 
 void CatalogueStat(const char* name, int value) {
     if (g_UserData)

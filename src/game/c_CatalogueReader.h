@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,9 @@ public:
     static float Float(const Node* node, const char* name, float absent);  // atof
     static double Double(const Node* node, const char* name, double absent);
     static bool Flag(const Node* node, const char* name);  // exactly "true"
+    // An integer as atoi reads it (leading blanks, a sign, digits; anything else ends it), held
+    // within the range of int.
+    static int ParseInt(const char* text);
 
     // The first child of `parent` named `first` and every later sibling, whatever its name.
     static Node* First(const Node* parent, const char* first);
@@ -75,13 +80,56 @@ public:
 private:
     bool parse();
     int lineAt(const char* at) const;
+    void countLines() const;
 
     std::string m_File;
     char* m_Text = nullptr;  // new[]
     size_t m_Length = 0;
-    std::vector<size_t> m_LineStarts;  // offsets of the newlines
+    std::string m_Original;                    // a text given as such, kept for the line count
+    mutable std::vector<size_t> m_LineStarts;  // offsets of the newlines, counted at the first report
+    mutable bool m_LinesCounted = false;
     rapidxml::xml_document<> m_Doc;
     Node* m_Root = nullptr;
+};
+
+// The attributes of one kind of record, taken from an element in one pass: records with many
+// optional attributes would otherwise search the element's list once for each name. Slot i is the
+// i-th name given; of two attributes with one name the first counts, as a search by name finds it.
+class c_AttributeSet {
+public:
+    static constexpr int kMaxSlots = 64;
+
+    c_AttributeSet(std::initializer_list<const char*> names);
+
+    void Read(const rapidxml::xml_node<>* node);
+
+    const char* Name(int slot) const { return m_Names[static_cast<size_t>(slot)]; }
+    const char* Text(int slot) const { return m_Values[slot]; }
+    bool Has(int slot) const { return m_Values[slot] != nullptr; }
+    int Int(int slot, int absent = 0) const {
+        return m_Values[slot] ? c_CatalogueReader::ParseInt(m_Values[slot]) : absent;
+    }
+    float Float(int slot, float absent) const;
+    double Double(int slot, double absent) const;
+    bool Flag(int slot) const;
+
+private:
+    struct s_Entry {
+        const char* name;
+        size_t size;
+        int slot;
+        int next;  // next entry of the same hash, -1 none
+    };
+    static int hashOf(const char* name, size_t size) {
+        return static_cast<int>((size * 7 + static_cast<unsigned char>(name[0]) * 3 +
+                                 static_cast<unsigned char>(name[size - 1])) & 255u);
+    }
+
+    std::vector<const char*> m_Names;
+    std::vector<s_Entry> m_Entries;
+    int m_Heads[256];
+    int m_Order[kMaxSlots];  // the entry the k-th attribute of the last element matched, -1 none
+    const char* m_Values[kMaxSlots];
 };
 
 // Reports bad data below the catalogue records: through the player state when it exists, else

@@ -4,9 +4,11 @@
 // Records whose ids would index a fixed table outside its range, that name an object, monster or
 // quest the catalogues do not hold, or that lack a required value are reported with the file and
 // line and skipped; the rest of the file is read.
+#include <array>
 #include <cstring>
 
 #include "core/Vantor.h"
+#include "game/CatalogueMath.h"
 #include "game/c_CatalogueReader.h"
 #include "game/c_Game.h"
 #include "game/c_HelpList.h"
@@ -37,14 +39,51 @@ constexpr const char* kHelpFile = "tolm_scenes/help.data";
 constexpr const char* kBadRecord = "BadCatalogueRecord";    // a required value is missing
 constexpr const char* kWrongId = "WrongCatalogueID";        // an id outside its table
 constexpr const char* kUnknownId = "UnknownCatalogueID";    // names what no catalogue holds
-constexpr const char* kWrongSeedTimer = "WrongSeedTimer";   // a growth time the save cannot hold
+constexpr const char* kBadValue = "BadCatalogueValue";      // a value the rules or the save cannot hold
 
 constexpr int kMaxNPCs = 150;  // the new-quest marks are kept per NPC id 0..149
+
+// Bounds of values the formulas and the save hold: counts are 16-bit in the save, monster levels and
+// damage modifiers feed powers and products, seed stages are saved in a signed byte.
+constexpr int kMaxCount = 30000;
+constexpr int kMaxMonsterLevel = 100;
+constexpr int kMaxDamageModifier = 100;
+constexpr int kMaxSeedSteps = 127;
+
+// An integer kept within lo..hi; a value outside is reported.
+int bounded(const c_CatalogueReader& reader, const XmlNode* node, const char* name, int v, int lo, int hi,
+            const char* record, int id) {
+    const int kept = Clamped(v, lo, hi);
+    if (kept != v) reader.Report(kBadValue, node, "%s %d %s %d outside %d..%d, kept at %d", record, id, name, v, lo, hi, kept);
+    return kept;
+}
+int bounded(const c_CatalogueReader& reader, const XmlNode* node, const char* name, int absent, int lo, int hi,
+            const char* record, int id, bool /*byName*/) {
+    return bounded(reader, node, name, R::Int(node, name, absent), lo, hi, record, id);
+}
+int bounded(const c_CatalogueReader& reader, const XmlNode* node, const c_AttributeSet& a, int slot, int absent,
+            int lo, int hi, const char* record, int id) {
+    return bounded(reader, node, a.Name(slot), a.Int(slot, absent), lo, hi, record, id);
+}
+
+// A spawn timer: -1 or a count of seconds; beyond "never" it is never.
+int spawnTimer(const c_CatalogueReader& reader, const XmlNode* node, const c_AttributeSet& a, int slot,
+               const char* record, int id) {
+    return bounded(reader, node, a, slot, 0, INT_MIN, c_SpawnList::kNever, record, id);
+}
+
+void addProgress(int& total, int64_t points) { total = SaturatedInt(static_cast<int64_t>(total) + points); }
 
 // A required text attribute, or null after reporting it missing.
 const char* required(const c_CatalogueReader& reader, const XmlNode* node, const char* name, const char* record) {
     const char* v = R::Text(node, name);
     if (!v) reader.Report(kBadRecord, node, "%s without %s, skipped", record, name);
+    return v;
+}
+const char* required(const c_CatalogueReader& reader, const XmlNode* node, const c_AttributeSet& a, int slot,
+                     const char* record) {
+    const char* v = a.Text(slot);
+    if (!v) reader.Report(kBadRecord, node, "%s without %s, skipped", record, a.Name(slot));
     return v;
 }
 
@@ -64,10 +103,7 @@ int progressType(const char* text) {
     return 0;
 }
 
-bool isNight(const XmlNode* spawn) {
-    const char* t = R::Text(spawn, "Time");
-    return t && strcmp(t, "night") == 0;
-}
+bool isNight(const char* time) { return time && strcmp(time, "night") == 0; }
 
 // Every child from the first tilePossible one carries a tile name.
 bool tilesNamed(const c_CatalogueReader& reader, const XmlNode* spawn) {
@@ -79,6 +115,31 @@ bool tilesNamed(const c_CatalogueReader& reader, const XmlNode* spawn) {
         }
     });
     return ok;
+}
+
+// The records of a catalogue by id, for the many lookups of one read (the maps stay their home).
+template <class T, size_t N>
+class s_Index {
+public:
+    explicit s_Index(const std::map<int, T*>& records) {
+        m_ById.fill(nullptr);
+        for (const auto& [id, r] : records)
+            if (id >= 0 && static_cast<size_t>(id) < N) m_ById[static_cast<size_t>(id)] = r;
+    }
+    T* find(int id) const { return id >= 0 && static_cast<size_t>(id) < N ? m_ById[static_cast<size_t>(id)] : nullptr; }
+
+private:
+    std::array<T*, N> m_ById;
+};
+using s_ObjectIndex = s_Index<c_ObjectList, BigData::kObjects>;
+
+// A new slot for a record of that id, or null when the id has one already (the first record of an
+// id wins). Files list their records in ascending ids, so the end is tried first.
+template <class T>
+T** newSlot(std::map<int, T*>& records, int id) {
+    if (records.empty() || records.rbegin()->first < id) return &records.emplace_hint(records.end(), id, nullptr)->second;
+    auto [slot, fresh] = records.try_emplace(id, nullptr);
+    return fresh ? &slot->second : nullptr;
 }
 
 template <class T>
@@ -93,6 +154,54 @@ void deleteAll(std::vector<T*>& records) {
     records.clear();
 }
 
+// The attributes each kind of record reads, one slot each (see c_AttributeSet).
+#define SLOT(name) name,
+#define NAME(name) #name,
+#define OBJ_ATTRIBUTES(X) X(id) X(Max) X(Progress) X(ResourceIcon) X(Type) X(autopickup) X(WorkbenchTool) X(tool) X(block) X(hidden) X(special) X(description) X(Rank) X(autoloot) X(container) X(AnimDuration) X(HelpPositionX) X(HelpPositionY) X(Chapter) X(Spell) X(AmuletDam) X(AmuletDef) X(AmuletCrit) X(AmuletSpeed) X(AmuletCritDam) X(AmuletAttSpeed) X(AmuletInv) X(AmuletHeal) X(AmuletMana) X(RandomAnim) X(Plant) X(NbSteps) X(Timer) X(DontShowIfEmpty) X(heal) X(GiveItem) X(GiveAmount) X(TreasureMap) X(SpeedIncrease) X(AttackSpeedIncrease) X(CannotDelete) X(Damage) X(DamRed) X(bbL) X(bbR) X(bbT) X(bbB) X(offsetX) X(offsetY) X(ProgressType) X(Resource) X(Label)
+namespace OBJ {
+enum : int { OBJ_ATTRIBUTES(SLOT) };
+}
+#define OSP_ATTRIBUTES(X) X(id) X(ObjectId) X(posX) X(posY) X(posRandom) X(ChallengeLevel) X(IsSecret) X(Condition) X(topleftX) X(topleftY) X(bottomrightX) X(bottomrightY) X(timer) X(Time)
+namespace OSP {
+enum : int { OSP_ATTRIBUTES(SLOT) };
+}
+#define PLN_ATTRIBUTES(X) X(id) X(create) X(name) X(createAmount)
+namespace PLN {
+enum : int { PLN_ATTRIBUTES(SLOT) };
+}
+#define MON_ATTRIBUTES(X) X(id) X(MovementResource) X(animationSpeed) X(animationSpeedMove) X(HP) X(Coin) X(Speed) X(water) X(flying) X(boss) X(swap) X(big) X(bigger) X(extrabig) X(chicken) X(flee) X(usetop) X(animal) X(LessExp) X(RandomAnim) X(BossSoundRadius) X(is4Side) X(Resource0) X(MovementResource0) X(Resource1) X(MovementResource1) X(Resource2) X(MovementResource2) X(offsetX) X(offsetY) X(Progress) X(attacksound) X(movesound) X(bbL) X(bbR) X(bbT) X(bbB) X(Resource) X(Label) X(Level) X(Damage)
+namespace MON {
+enum : int { MON_ATTRIBUTES(SLOT) };
+}
+#define MSP_ATTRIBUTES(X) X(id) X(MonsterId) X(posX) X(posY) X(posRandom) X(NoMove) X(NoWander) X(ChallengeLevel) X(topleftX) X(topleftY) X(bottomrightX) X(bottomrightY) X(Condition) X(timer) X(Time)
+namespace MSP {
+enum : int { MSP_ATTRIBUTES(SLOT) };
+}
+#define QST_ATTRIBUTES(X) X(id) X(Progress) X(name) X(Next) X(Repeat) X(Self) X(Generic) X(Level) X(DontShowBubble) X(Text)
+namespace QST {
+enum : int { QST_ATTRIBUTES(SLOT) };
+}
+#define NPC_ATTRIBUTES(X) X(id) X(MainMapLocationX) X(MainMapLocationY) X(Currency) X(SecondResource) X(Condition) X(MapID) X(Board) X(Resource) X(Name) X(Bubble)
+namespace NPC {
+enum : int { NPC_ATTRIBUTES(SLOT) };
+}
+#define TUT_ATTRIBUTES(X) X(id) X(topleftX) X(Next) X(posY) X(noflash) X(SlowOutput) X(topleftY) X(bottomrightX) X(bottomrightY) X(posxrelative) X(posyrelative)
+namespace TUT {
+enum : int { TUT_ATTRIBUTES(SLOT) };
+}
+
+// The sets, made once: reading a record fills the values of its set.
+c_AttributeSet kObjectAttributes{OBJ_ATTRIBUTES(NAME)};
+c_AttributeSet kObjectSpawnAttributes{OSP_ATTRIBUTES(NAME)};
+c_AttributeSet kPlanAttributes{PLN_ATTRIBUTES(NAME)};
+c_AttributeSet kMonsterAttributes{MON_ATTRIBUTES(NAME)};
+c_AttributeSet kMonsterSpawnAttributes{MSP_ATTRIBUTES(NAME)};
+c_AttributeSet kQuestAttributes{QST_ATTRIBUTES(NAME)};
+c_AttributeSet kNPCAttributes{NPC_ATTRIBUTES(NAME)};
+c_AttributeSet kTutorialAttributes{TUT_ATTRIBUTES(NAME)};
+#undef SLOT
+#undef NAME
+
 }  // namespace
 
 // ---- Objects, object spawns, seeds and plans ----
@@ -106,98 +215,96 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
     XmlNode* root = reader.Root();
     if (!root) return;
 
-    R::ForEachRecord(root, "Objects", "Object", [&](XmlNode*, XmlNode* e) {
-        const int id = R::Int(e, "id");
-        const char* resource = required(reader, e, "Resource", "Object");
-        const char* label = resource ? required(reader, e, "Label", "Object") : nullptr;
+    R::ForEachRecord(root, "Objects", "Object", [&, &a = kObjectAttributes](XmlNode*, XmlNode* e) {
+        a.Read(e);
+        const int id = a.Int(OBJ::id);
+        const char* resource = required(reader, e, a, OBJ::Resource, "Object");
+        const char* label = resource ? required(reader, e, a, OBJ::Label, "Object") : nullptr;
         if (!resource || !label || !inRange(reader, e, "Object", id, BigData::kObjects)) return;
-        const int max = R::Int(e, "Max");
-        const int progress = R::Int(e, "Progress");
+        const int max = a.Int(OBJ::Max);
+        const int progress = a.Int(OBJ::Progress);
         // Every object read counts, a duplicate too and an unlimited one (Max -1) negatively: the
         // saved progress of players was measured against this total.
-        m_TotalProgress += max * progress;
-        if (m_Objects.count(id)) return;
+        addProgress(m_TotalProgress, static_cast<int64_t>(max) * progress);
+        c_ObjectList** slot = newSlot(m_Objects, id);
+        if (!slot) return;
 
         auto* o = new c_ObjectList(id);
-        o->Init(resource, R::Text(e, "ResourceIcon"), label, max, R::Int(e, "Type"), R::Flag(e, "autopickup"),
-                R::Int(e, "WorkbenchTool", -1), R::Int(e, "tool", -1), R::Flag(e, "block"), R::Flag(e, "hidden"),
-                R::Flag(e, "special"), R::Text(e, "description"), R::Int(e, "Rank"));
-        o->autoloot = R::Flag(e, "autoloot");
-        if (R::Has(e, "container")) o->container = R::Int(e, "container");
-        if (R::Has(e, "AnimDuration")) o->AnimDuration = R::Float(e, "AnimDuration", 8);
-        if (R::Has(e, "HelpPositionX")) {
-            o->HelpPositionX = R::Int(e, "HelpPositionX");
-            o->HelpPositionY = R::Int(e, "HelpPositionY");
+        *slot = o;
+        o->Init(resource, a.Text(OBJ::ResourceIcon), label, max, a.Int(OBJ::Type), a.Flag(OBJ::autopickup),
+                a.Int(OBJ::WorkbenchTool, -1), a.Int(OBJ::tool, -1), a.Flag(OBJ::block), a.Flag(OBJ::hidden),
+                a.Flag(OBJ::special), a.Text(OBJ::description), a.Int(OBJ::Rank));
+        o->autoloot = a.Flag(OBJ::autoloot);
+        if (a.Has(OBJ::container)) o->container = a.Int(OBJ::container);
+        if (a.Has(OBJ::AnimDuration)) o->AnimDuration = a.Float(OBJ::AnimDuration, 8);
+        if (a.Has(OBJ::HelpPositionX)) {
+            o->HelpPositionX = a.Int(OBJ::HelpPositionX);
+            o->HelpPositionY = a.Int(OBJ::HelpPositionY);
         }
-        if (R::Has(e, "Chapter")) o->Chapter = R::Int(e, "Chapter");
-        if (R::Has(e, "Spell")) o->Spell = R::Int(e, "Spell");
-        o->AmuletDam = static_cast<int16_t>(R::Int(e, "AmuletDam"));
-        o->AmuletDef = static_cast<int16_t>(R::Int(e, "AmuletDef"));
-        o->AmuletCrit = static_cast<int16_t>(R::Int(e, "AmuletCrit"));
-        o->AmuletSpeed = static_cast<int16_t>(R::Int(e, "AmuletSpeed"));
-        o->AmuletCritDam = static_cast<int16_t>(R::Int(e, "AmuletCritDam"));
-        o->AmuletAttSpeed = static_cast<int16_t>(R::Int(e, "AmuletAttSpeed"));
-        o->AmuletInv = static_cast<int16_t>(R::Int(e, "AmuletInv"));
-        o->AmuletHeal = static_cast<int16_t>(R::Int(e, "AmuletHeal"));
-        o->AmuletMana = static_cast<int16_t>(R::Int(e, "AmuletMana"));
-        o->RandomAnim = R::Flag(e, "RandomAnim");
-        if (R::Has(e, "Plant")) o->Plant = R::Int(e, "Plant");
-        if (R::Has(e, "NbSteps")) o->NbSteps = R::Int(e, "NbSteps");
-        if (R::Has(e, "Timer")) {
-            const int t = R::Int(e, "Timer");
-            // The saved time left is a byte in which values above 100 mean an empty slot.
-            o->Timer = t < 0 ? 0 : (t > c_SeedList::kMaxTimer ? c_SeedList::kMaxTimer : t);
-            if (o->Timer != t)
-                reader.Report(kWrongSeedTimer, e, "Object %d Timer %d outside 0..%d, kept at %d", id, t,
-                              c_SeedList::kMaxTimer, o->Timer);
-        }
-        o->DontShowIfEmpty = R::Flag(e, "DontShowIfEmpty");
-        if (R::Has(e, "heal")) o->heal = R::Int(e, "heal");
-        if (R::Has(e, "GiveItem")) o->GiveItem = R::Int(e, "GiveItem");
-        if (R::Has(e, "GiveAmount")) o->GiveAmount = R::Int(e, "GiveAmount");
-        if (R::Has(e, "TreasureMap")) o->TreasureMap = R::Int(e, "TreasureMap");
-        if (R::Has(e, "SpeedIncrease")) o->SpeedIncrease = R::Int(e, "SpeedIncrease");
-        if (R::Has(e, "AttackSpeedIncrease")) o->AttackSpeedIncrease = R::Int(e, "AttackSpeedIncrease");
-        o->CannotDelete = R::Flag(e, "CannotDelete");
-        o->Damage = R::Int(e, "Damage");
-        o->DamRed = R::Int(e, "DamRed");
-        if (R::Has(e, "bbL"))
-            o->m_PickUpRect = c_ObjectList::ShrunkBox(g_TileSize, g_GlobalScalingGame, R::Int(e, "bbL"),
-                                                      R::Int(e, "bbR"), R::Int(e, "bbT"), R::Int(e, "bbB"));
-        o->offsetX = R::Int(e, "offsetX");
-        o->offsetY = R::Int(e, "offsetY");
+        if (a.Has(OBJ::Chapter)) o->Chapter = a.Int(OBJ::Chapter);
+        if (a.Has(OBJ::Spell)) o->Spell = a.Int(OBJ::Spell);
+        o->AmuletDam = static_cast<int16_t>(a.Int(OBJ::AmuletDam));
+        o->AmuletDef = static_cast<int16_t>(a.Int(OBJ::AmuletDef));
+        o->AmuletCrit = static_cast<int16_t>(a.Int(OBJ::AmuletCrit));
+        o->AmuletSpeed = static_cast<int16_t>(a.Int(OBJ::AmuletSpeed));
+        o->AmuletCritDam = static_cast<int16_t>(a.Int(OBJ::AmuletCritDam));
+        o->AmuletAttSpeed = static_cast<int16_t>(a.Int(OBJ::AmuletAttSpeed));
+        o->AmuletInv = static_cast<int16_t>(a.Int(OBJ::AmuletInv));
+        o->AmuletHeal = static_cast<int16_t>(a.Int(OBJ::AmuletHeal));
+        o->AmuletMana = static_cast<int16_t>(a.Int(OBJ::AmuletMana));
+        o->RandomAnim = a.Flag(OBJ::RandomAnim);
+        if (a.Has(OBJ::Plant)) o->Plant = a.Int(OBJ::Plant);
+        if (a.Has(OBJ::NbSteps)) o->NbSteps = bounded(reader, e, a, OBJ::NbSteps, 0, 0, kMaxSeedSteps, "Object", id);
+        // The saved time left of a seed is a byte in which values above 100 mean an empty slot.
+        if (a.Has(OBJ::Timer)) o->Timer = bounded(reader, e, a, OBJ::Timer, 0, 0, c_SeedList::kMaxTimer, "Object", id);
+        o->DontShowIfEmpty = a.Flag(OBJ::DontShowIfEmpty);
+        if (a.Has(OBJ::heal)) o->heal = a.Int(OBJ::heal);
+        if (a.Has(OBJ::GiveItem)) o->GiveItem = a.Int(OBJ::GiveItem);
+        if (a.Has(OBJ::GiveAmount)) o->GiveAmount = bounded(reader, e, a, OBJ::GiveAmount, 1, -kMaxCount, kMaxCount, "Object", id);
+        if (a.Has(OBJ::TreasureMap)) o->TreasureMap = a.Int(OBJ::TreasureMap);
+        if (a.Has(OBJ::SpeedIncrease)) o->SpeedIncrease = a.Int(OBJ::SpeedIncrease);
+        if (a.Has(OBJ::AttackSpeedIncrease)) o->AttackSpeedIncrease = a.Int(OBJ::AttackSpeedIncrease);
+        o->CannotDelete = a.Flag(OBJ::CannotDelete);
+        o->Damage = a.Int(OBJ::Damage);
+        o->DamRed = a.Int(OBJ::DamRed);
+        if (a.Has(OBJ::bbL))
+            o->m_PickUpRect = c_ObjectList::ShrunkBox(g_TileSize, g_GlobalScalingGame, a.Int(OBJ::bbL),
+                                                      a.Int(OBJ::bbR), a.Int(OBJ::bbT), a.Int(OBJ::bbB));
+        o->offsetX = a.Int(OBJ::offsetX);
+        o->offsetY = a.Int(OBJ::offsetY);
         o->Progress = progress;
-        o->ProgressType = progressType(R::Text(e, "ProgressType"));
-        m_Objects.emplace(id, o);
+        o->ProgressType = progressType(a.Text(OBJ::ProgressType));
     });
+    const s_ObjectIndex objects(m_Objects);
 
-    R::ForEachRecord(root, "Spawns", "Spawn", [&](XmlNode* section, XmlNode* e) {
+    R::ForEachRecord(root, "Spawns", "Spawn", [&, &a = kObjectSpawnAttributes](XmlNode* section, XmlNode* e) {
+        a.Read(e);
         const char* map = R::Text(section, "map");
         if (!map) {
             reader.Report(kBadRecord, e, "Spawn in a Spawns section without map, skipped");
             return;
         }
-        const int id = R::Int(e, "id");
+        const int id = a.Int(OSP::id);
         if (!inRange(reader, e, "Spawn", id, BigData::kSpawns)) return;
-        const int objectId = R::Int(e, "ObjectId");
-        if (!FindObject(objectId)) {
+        const int objectId = a.Int(OSP::ObjectId);
+        if (!objects.find(objectId)) {
             reader.Report(kUnknownId, e, "Spawn %d places object %d, not in the catalogue; skipped", id, objectId);
             return;
         }
         if (!tilesNamed(reader, e)) return;
-        std::map<int, c_SpawnList*>& bucket = m_ObjectSpawns[c_SpawnList::BucketOf(id)];
-        if (bucket.count(id)) return;
+        c_SpawnList** slot = newSlot(m_ObjectSpawns[c_SpawnList::BucketOf(id)], id);
+        if (!slot) return;
         auto* s = new c_SpawnList(id);
-        s->Init(map, static_cast<unsigned>(objectId), R::Int(e, "posX"), R::Int(e, "posY"), R::Int(e, "timer"),
-                R::Flag(e, "posRandom"), isNight(e));
-        if (R::Has(e, "ChallengeLevel")) s->ChallengeLevel = R::Int(e, "ChallengeLevel");
-        if (R::Has(e, "IsSecret")) s->IsSecret = true;
+        *slot = s;
+        s->Init(map, objects.find(objectId), a.Int(OSP::posX), a.Int(OSP::posY),
+                spawnTimer(reader, e, a, OSP::timer, "Spawn", id), a.Flag(OSP::posRandom), isNight(a.Text(OSP::Time)));
+        if (a.Has(OSP::ChallengeLevel)) s->ChallengeLevel = a.Int(OSP::ChallengeLevel);
+        if (a.Has(OSP::IsSecret)) s->IsSecret = true;
         s->InitTiles(e);
-        if (R::Has(e, "Condition")) s->Condition = R::Int(e, "Condition");
-        if (R::Has(e, "topleftX"))
-            s->InitCorner(R::Int(e, "topleftX"), R::Int(e, "topleftY"), R::Int(e, "bottomrightX"),
-                          R::Int(e, "bottomrightY"));
-        bucket.emplace(id, s);
+        if (a.Has(OSP::Condition)) s->Condition = a.Int(OSP::Condition);
+        if (a.Has(OSP::topleftX))
+            s->InitCorner(a.Int(OSP::topleftX), a.Int(OSP::topleftY), a.Int(OSP::bottomrightX),
+                          a.Int(OSP::bottomrightY));
     });
 
     R::ForEachRecord(root, "seeds", "seed", [&](XmlNode*, XmlNode* e) {
@@ -208,26 +315,32 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
         m_Seeds.push_back(s);
     });
 
-    R::ForEachRecord(root, "plans", "plan", [&](XmlNode*, XmlNode* e) {
-        const int id = R::Int(e, "id");
-        const char* name = required(reader, e, "name", "plan");
+    R::ForEachRecord(root, "plans", "plan", [&, &a = kPlanAttributes](XmlNode*, XmlNode* e) {
+        a.Read(e);
+        const int id = a.Int(PLN::id);
+        const char* name = required(reader, e, a, PLN::name, "plan");
         if (!name || !inRange(reader, e, "plan", id, BigData::kRecipes)) return;
-        const int create = R::Int(e, "create");
-        if (!FindObject(create)) {
+        const int create = a.Int(PLN::create);
+        if (!objects.find(create)) {
             reader.Report(kUnknownId, e, "plan %d makes object %d, not in the catalogue; skipped", id, create);
             return;
         }
         bool known = true;
         R::ForEachFrom(e, "ingredient", [&](XmlNode* ingredient) {
             const int object = R::Int(ingredient, "id");
-            if (known && !FindObject(object)) {
+            if (known && R::Int(ingredient, "Nb") != Clamped(R::Int(ingredient, "Nb"), 0, kMaxCount)) {
+                reader.Report(kBadValue, ingredient, "plan %d needs %d of object %d, outside 0..%d; skipped", id,
+                              R::Int(ingredient, "Nb"), object, kMaxCount);
+                known = false;
+            }
+            if (known && !objects.find(object)) {
                 reader.Report(kUnknownId, ingredient, "plan %d needs object %d, not in the catalogue; skipped", id,
                               object);
                 known = false;
             }
         });
         if (!known) return;
-        const int amount = R::Int(e, "createAmount", 1);
+        const int amount = bounded(reader, e, a, PLN::createAmount, 1, INT_MIN, kMaxCount, "plan", id);
         auto* r = new c_RecipeList(id);
         r->Init(name, static_cast<unsigned>(create), amount < 1 ? 1u : static_cast<unsigned>(amount));
         R::ForEachFrom(e, "ingredient", [&](XmlNode* ingredient) { r->InitIngredient(ingredient); });
@@ -245,13 +358,15 @@ void c_Game::InitMonsters() {
 void c_Game::ReadMonsters(c_CatalogueReader& reader) {
     XmlNode* root = reader.Root();
     if (!root) return;
+    const s_ObjectIndex objects(m_Objects);
 
-    R::ForEachRecord(root, "Monsters", "Monster", [&](XmlNode*, XmlNode* e) {
-        const int id = R::Int(e, "id");
-        const char* resource = required(reader, e, "Resource", "Monster");
-        const char* label = resource ? required(reader, e, "Label", "Monster") : nullptr;
+    R::ForEachRecord(root, "Monsters", "Monster", [&, &a = kMonsterAttributes](XmlNode*, XmlNode* e) {
+        a.Read(e);
+        const int id = a.Int(MON::id);
+        const char* resource = required(reader, e, a, MON::Resource, "Monster");
+        const char* label = resource ? required(reader, e, a, MON::Label, "Monster") : nullptr;
         if (!resource || !label || !inRange(reader, e, "Monster", id, BigData::kMonsters)) return;
-        if (m_Monsters.count(id)) return;
+        if (m_Monsters.count(id)) return;  // before the drops and tiles are checked
         bool tilesOk = true;
         R::ForEachNamed(e, "tilePossible", [&](XmlNode* tile) {
             if (!R::Has(tile, "id")) {
@@ -262,63 +377,67 @@ void c_Game::ReadMonsters(c_CatalogueReader& reader) {
         (void)tilesOk;  // a nameless tile adds nothing; the monster keeps the others
 
         auto* m = new c_MonsterList(id);
-        m->Init(resource, R::Text(e, "MovementResource"), label, R::Double(e, "animationSpeed", 0),
-                R::Double(e, "animationSpeedMove", 0), R::Int(e, "Level"), R::Int(e, "HP"), R::Int(e, "Damage"),
-                R::Int(e, "Coin"), static_cast<float>(R::Int(e, "Speed")), R::Flag(e, "water"), R::Flag(e, "flying"),
-                R::Flag(e, "boss"), R::Flag(e, "swap"), R::Flag(e, "big"), R::Flag(e, "bigger"),
-                R::Flag(e, "extrabig"), R::Flag(e, "chicken"), R::Flag(e, "flee"), R::Flag(e, "usetop"),
-                R::Flag(e, "animal"), R::Has(e, "LessExp"));
-        m->RandomAnim = R::Flag(e, "RandomAnim");
-        if (R::Has(e, "BossSoundRadius")) m->BossSoundRadius = static_cast<uint8_t>(R::Int(e, "BossSoundRadius"));
-        if (R::Has(e, "is4Side"))
-            m->SetIs4Side(R::Text(e, "Resource0"), R::Text(e, "MovementResource0"), R::Text(e, "Resource1"),
-                          R::Text(e, "MovementResource1"), R::Text(e, "Resource2"), R::Text(e, "MovementResource2"));
+        m->Init(resource, a.Text(MON::MovementResource), label, a.Double(MON::animationSpeed, 0),
+                a.Double(MON::animationSpeedMove, 0), bounded(reader, e, a, MON::Level, 0, 0, kMaxMonsterLevel, "Monster", id),
+                a.Int(MON::HP), bounded(reader, e, a, MON::Damage, 0, -kMaxDamageModifier, kMaxDamageModifier, "Monster", id),
+                a.Int(MON::Coin), static_cast<float>(a.Int(MON::Speed)), a.Flag(MON::water), a.Flag(MON::flying),
+                a.Flag(MON::boss), a.Flag(MON::swap), a.Flag(MON::big), a.Flag(MON::bigger),
+                a.Flag(MON::extrabig), a.Flag(MON::chicken), a.Flag(MON::flee), a.Flag(MON::usetop),
+                a.Flag(MON::animal), a.Has(MON::LessExp));
+        m->RandomAnim = a.Flag(MON::RandomAnim);
+        if (a.Has(MON::BossSoundRadius)) m->BossSoundRadius = static_cast<uint8_t>(a.Int(MON::BossSoundRadius));
+        if (a.Has(MON::is4Side))
+            m->SetIs4Side(a.Text(MON::Resource0), a.Text(MON::MovementResource0), a.Text(MON::Resource1),
+                          a.Text(MON::MovementResource1), a.Text(MON::Resource2), a.Text(MON::MovementResource2));
         m->InitTiles(e);
         R::ForEachNamed(e, "drop", [&](XmlNode* drop) {
             const int object = R::Int(drop, "id");
-            if (!FindObject(object)) {
+            if (!objects.find(object)) {
                 reader.Report(kUnknownId, drop, "Monster %d drops object %d, not in the catalogue; drop skipped", id,
                               object);
                 return;
             }
-            m->AddDrop(object, R::Int(drop, "chance"), R::Int(drop, "Nb"));
+            m->AddDrop(object, R::Int(drop, "chance"), bounded(reader, drop, "Nb", 0, INT_MIN, kMaxCount, "Monster", id, true));
         });
-        m->offsetX = R::Int(e, "offsetX");
-        m->offsetY = R::Int(e, "offsetY");
-        m->Progress = R::Int(e, "Progress");
-        m->SetSounds(R::Text(e, "attacksound"), R::Text(e, "movesound"));
-        if (R::Has(e, "bbL"))
-            m->m_BoundingBox = c_ObjectList::ShrunkBox(g_TileSize, g_GlobalScalingGame, R::Int(e, "bbL"),
-                                                       R::Int(e, "bbR"), R::Int(e, "bbT"), R::Int(e, "bbB"));
+        m->offsetX = a.Int(MON::offsetX);
+        m->offsetY = a.Int(MON::offsetY);
+        m->Progress = a.Int(MON::Progress);
+        m->SetSounds(a.Text(MON::attacksound), a.Text(MON::movesound));
+        if (a.Has(MON::bbL))
+            m->m_BoundingBox = c_ObjectList::ShrunkBox(g_TileSize, g_GlobalScalingGame, a.Int(MON::bbL),
+                                                       a.Int(MON::bbR), a.Int(MON::bbT), a.Int(MON::bbB));
         m_Monsters.emplace(id, m);
     });
+    const s_Index<c_MonsterList, BigData::kMonsters> monsters(m_Monsters);
 
-    R::ForEachRecord(root, "Spawns", "Spawn", [&](XmlNode* section, XmlNode* e) {
+    R::ForEachRecord(root, "Spawns", "Spawn", [&, &a = kMonsterSpawnAttributes](XmlNode* section, XmlNode* e) {
+        a.Read(e);
         const char* map = R::Text(section, "map");
         if (!map) {
             reader.Report(kBadRecord, e, "Spawn in a Spawns section without map, skipped");
             return;
         }
-        const int id = R::Int(e, "id");
+        const int id = a.Int(MSP::id);
         if (!inRange(reader, e, "Spawn", id, BigData::kSpawns)) return;
-        const int monsterId = R::Int(e, "MonsterId");
-        const c_MonsterList* type = FindMonster(monsterId);
+        const int monsterId = a.Int(MSP::MonsterId);
+        const c_MonsterList* type = monsters.find(monsterId);
         if (!type) {
             reader.Report(kUnknownId, e, "Spawn %d makes monster %d, not in the catalogue; skipped", id, monsterId);
             return;
         }
-        m_TotalProgress += type->Progress;
-        std::map<int, c_SpawnMonster*>& bucket = m_MonsterSpawns[id % c_SpawnMonster::kBuckets];
-        if (bucket.count(id)) return;
+        addProgress(m_TotalProgress, type->Progress);
+        c_SpawnMonster** slot = newSlot(m_MonsterSpawns[id % c_SpawnMonster::kBuckets], id);
+        if (!slot) return;
         auto* s = new c_SpawnMonster(id);
-        s->Init(map, static_cast<unsigned>(monsterId), R::Int(e, "posX"), R::Int(e, "posY"), R::Int(e, "timer"),
-                R::Flag(e, "posRandom"), R::Flag(e, "NoMove"), R::Flag(e, "NoWander"), isNight(e),
-                R::Int(e, "ChallengeLevel"));
-        if (R::Has(e, "topleftX"))
-            s->InitCorner(R::Int(e, "topleftX"), R::Int(e, "topleftY"), R::Int(e, "bottomrightX"),
-                          R::Int(e, "bottomrightY"));
-        if (R::Has(e, "Condition")) s->Condition = R::Int(e, "Condition");
-        bucket.emplace(id, s);
+        *slot = s;
+        s->Init(map, static_cast<unsigned>(monsterId), a.Int(MSP::posX), a.Int(MSP::posY),
+                spawnTimer(reader, e, a, MSP::timer, "Spawn", id),
+                a.Flag(MSP::posRandom), a.Flag(MSP::NoMove), a.Flag(MSP::NoWander), isNight(a.Text(MSP::Time)),
+                a.Int(MSP::ChallengeLevel));
+        if (a.Has(MSP::topleftX))
+            s->InitCorner(a.Int(MSP::topleftX), a.Int(MSP::topleftY), a.Int(MSP::bottomrightX),
+                          a.Int(MSP::bottomrightY));
+        if (a.Has(MSP::Condition)) s->Condition = a.Int(MSP::Condition);
     });
 }
 
@@ -336,8 +455,9 @@ void c_Game::ReadTutorials(c_CatalogueReader& reader) {
     const int W = GetVisibleWidth();
     const int H = GetVisibleHeight();
 
-    R::ForEachRecord(root, "tutorials", "tutorial", [&](XmlNode*, XmlNode* e) {
-        const int id = R::Int(e, "id");
+    R::ForEachRecord(root, "tutorials", "tutorial", [&, &a = kTutorialAttributes](XmlNode*, XmlNode* e) {
+        a.Read(e);
+        const int id = a.Int(TUT::id);
         if (!inRange(reader, e, "tutorial", id, BigData::kTutorials)) return;
         XmlNode* text = e->first_node("text");
         const char* key = text ? R::Text(text, "value") : nullptr;
@@ -348,25 +468,26 @@ void c_Game::ReadTutorials(c_CatalogueReader& reader) {
         XmlNode* trigger = e->first_node("trigger");
         const char* triggerName = trigger ? required(reader, trigger, "name", "tutorial trigger") : nullptr;
         if (trigger && !triggerName) return;
-        const bool hasRect = R::Has(e, "topleftX");
-        const char* relX = hasRect ? required(reader, e, "posxrelative", "tutorial") : nullptr;
-        const char* relY = hasRect && relX ? required(reader, e, "posyrelative", "tutorial") : nullptr;
+        const bool hasRect = a.Has(TUT::topleftX);
+        const char* relX = hasRect ? required(reader, e, a, TUT::posxrelative, "tutorial") : nullptr;
+        const char* relY = hasRect && relX ? required(reader, e, a, TUT::posyrelative, "tutorial") : nullptr;
         if (hasRect && (!relX || !relY)) return;
         if (id != static_cast<int>(m_Tutorials.size()))
             reader.Report(kWrongId, e, "tutorial id %d is not its place %zu in the file", id, m_Tutorials.size());
 
         auto* t = new c_TutorialList();
-        const int next = R::Int(e, "Next");
-        const int posY = R::Int(e, "posY");
+        const int next = a.Int(TUT::Next);
+        const int posY = a.Int(TUT::posY);
         if (trigger)
-            t->init(id, next, posY, R::Flag(e, "noflash"), R::Flag(e, "SlowOutput"), key, triggerName,
+            t->init(id, next, posY, a.Flag(TUT::noflash), a.Flag(TUT::SlowOutput), key, triggerName,
                     R::Int(trigger, "value"), R::Int(trigger, "value2"), R::Text(trigger, "valuetext"));
         else
-            t->init(id, next, posY, R::Flag(e, "noflash"), R::Flag(e, "SlowOutput"), key);
+            t->init(id, next, posY, a.Flag(TUT::noflash), a.Flag(TUT::SlowOutput), key);
         if (hasRect) {
-            const int tlx = R::Int(e, "topleftX"), tly = R::Int(e, "topleftY");
-            const int brx = R::Int(e, "bottomrightX"), bry = R::Int(e, "bottomrightY");
-            int x1, x2, y1, y2;
+            // In 64 bits: the file's numbers may be anything, the rectangle is held within int.
+            const int64_t tlx = a.Int(TUT::topleftX), tly = a.Int(TUT::topleftY);
+            const int64_t brx = a.Int(TUT::bottomrightX), bry = a.Int(TUT::bottomrightY);
+            int64_t x1, x2, y1, y2;
             if (strcmp(relX, "left") == 0) {
                 x1 = tlx * s;
                 x2 = brx * s;
@@ -374,7 +495,7 @@ void c_Game::ReadTutorials(c_CatalogueReader& reader) {
                 x1 = W - s * tlx;
                 x2 = W - s * brx;
             } else {
-                const int h = (brx - tlx) / 2;
+                const int64_t h = (brx - tlx) / 2;
                 x1 = (tlx - h) * s + W / 2;
                 x2 = (brx - h) * s + W / 2;
             }
@@ -385,11 +506,11 @@ void c_Game::ReadTutorials(c_CatalogueReader& reader) {
                 y1 = H - s * tly;
                 y2 = H - s * bry;
             } else {
-                const int v = (bry - tly) / 2;
+                const int64_t v = (bry - tly) / 2;
                 y1 = (tly - v) * s + H / 2;
                 y2 = (bry - v) * s + H / 2;
             }
-            t->InitCorner(x1, y1, x2, y2);
+            t->InitCorner(SaturatedInt(x1), SaturatedInt(y1), SaturatedInt(x2), SaturatedInt(y2));
         }
         m_Tutorials.push_back(t);
     });
@@ -476,24 +597,26 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
     if (!root) return;
     const bool challenge = g_UserData && g_UserData->ChallengeLevel == 1;
 
-    R::ForEachRecord(root, "Quests", "Quest", [&](XmlNode*, XmlNode* e) {
-        const int id = R::Int(e, "id");
-        const char* text = required(reader, e, "Text", "Quest");
+    R::ForEachRecord(root, "Quests", "Quest", [&, &a = kQuestAttributes](XmlNode*, XmlNode* e) {
+        a.Read(e);
+        const int id = a.Int(QST::id);
+        const char* text = required(reader, e, a, QST::Text, "Quest");
         if (!text || !inRange(reader, e, "Quest", id, BigData::kQuests)) return;
-        const int progress = R::Int(e, "Progress");
-        m_TotalProgress += progress;  // every quest read counts, a duplicate too
-        if (m_Quests.count(id)) return;
+        const int progress = a.Int(QST::Progress);
+        addProgress(m_TotalProgress, progress);  // every quest read counts, a duplicate too
+        c_Quest** slot = newSlot(m_Quests, id);
+        if (!slot) return;
 
         auto* q = new c_Quest(id);
-        const char* title = R::Text(e, "name");
+        *slot = q;
+        const char* title = a.Text(QST::name);
         if (title)
-            q->Init(text, title, R::Int(e, "Next"), R::Flag(e, "Repeat"), R::Flag(e, "Self"), R::Flag(e, "Generic"),
-                    R::Int(e, "Level"));
+            q->Init(text, title, a.Int(QST::Next), a.Flag(QST::Repeat), a.Flag(QST::Self), a.Flag(QST::Generic),
+                    a.Int(QST::Level));
         else
-            q->Init(text, R::Int(e, "Next"), R::Flag(e, "Repeat"), R::Flag(e, "Self"), R::Flag(e, "Generic"),
-                    R::Int(e, "Level"));
-        m_Quests.emplace(id, q);
-        if (R::Has(e, "DontShowBubble")) q->DontShowBubble = true;
+            q->Init(text, a.Int(QST::Next), a.Flag(QST::Repeat), a.Flag(QST::Self), a.Flag(QST::Generic),
+                    a.Int(QST::Level));
+        if (a.Has(QST::DontShowBubble)) q->DontShowBubble = true;
         q->Progress = progress;
 
         int previous = c_Quest::kOwnItem;
@@ -510,6 +633,8 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
             if (R::Flag(c, "DontRemove")) dontRemove = true;
             const int value = R::Int(c, "Value");
             int quantity = R::Int(c, "Quantity");
+            // Taking a quantity the other way round must stay a number.
+            if (quantity == INT_MIN) quantity = -INT_MAX;
             if (challenge && id == 480 && value == 76) quantity = 110;
             q->AddCondition(code, value, quantity, dontRemove);
         });
@@ -520,7 +645,8 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
             const int object = R::Int(reward, "ObjectID");
             const int paid = object == 50 ? 150 : object;
             if (FindObject(paid))
-                q->AddReward(object, R::Int(reward, "Quantity"), R::Flag(reward, "DontGive"));
+                q->AddReward(object, bounded(reader, reward, "Quantity", 0, -kMaxCount, kMaxCount, "Quest", id, true),
+                             R::Flag(reward, "DontGive"));
             else
                 reader.Report(kUnknownId, reward, "Quest %d rewards object %d, not in the catalogue; no reward", id,
                               object);
@@ -531,24 +657,25 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
         }
     });
 
-    R::ForEachRecord(root, "Npcs", "NPC", [&](XmlNode*, XmlNode* e) {
-        const int id = R::Int(e, "id");
-        const char* resource = required(reader, e, "Resource", "NPC");
-        const char* name = resource ? required(reader, e, "Name", "NPC") : nullptr;
-        const char* bubble = name ? required(reader, e, "Bubble", "NPC") : nullptr;
+    R::ForEachRecord(root, "Npcs", "NPC", [&, &a = kNPCAttributes](XmlNode*, XmlNode* e) {
+        a.Read(e);
+        const int id = a.Int(NPC::id);
+        const char* resource = required(reader, e, a, NPC::Resource, "NPC");
+        const char* name = resource ? required(reader, e, a, NPC::Name, "NPC") : nullptr;
+        const char* bubble = name ? required(reader, e, a, NPC::Bubble, "NPC") : nullptr;
         if (!bubble || !inRange(reader, e, "NPC", id, kMaxNPCs)) return;
         if (id != static_cast<int>(m_NPCs.size()))
             reader.Report(kWrongId, e, "NPC id %d is not its place %zu in the file", id, m_NPCs.size());
 
         auto* n = new c_NPC(id);
-        const int x = R::Int(e, "MainMapLocationX"), y = R::Int(e, "MainMapLocationY");
-        const int currency = R::Int(e, "Currency");
-        if (const char* second = R::Text(e, "SecondResource"))
-            n->Init(resource, second, R::Int(e, "Condition"), name, bubble, x, y, currency);
+        const int x = a.Int(NPC::MainMapLocationX), y = a.Int(NPC::MainMapLocationY);
+        const int currency = a.Int(NPC::Currency);
+        if (const char* second = a.Text(NPC::SecondResource))
+            n->Init(resource, second, a.Int(NPC::Condition), name, bubble, x, y, currency);
         else
             n->Init(resource, name, bubble, x, y, currency);
-        if (R::Has(e, "MapID")) n->MapID = R::Int(e, "MapID");
-        if (R::Has(e, "Board")) n->Board = R::Flag(e, "Board");
+        if (a.Has(NPC::MapID)) n->MapID = a.Int(NPC::MapID);
+        if (a.Has(NPC::Board)) n->Board = a.Flag(NPC::Board);
         // Only Quest elements list quests: a shop or converter entry is never a quest.
         R::ForEachNamed(e, "Quest", [&](XmlNode* child) {
             const int quest = R::Int(child, "id");
@@ -558,8 +685,9 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
             }
             n->AddQuest(quest);
         });
-        for (const auto& [element, kind] : {std::pair{"Shop", c_NPC::kShop}, std::pair{"Convert", c_NPC::kConverter}}) {
-            R::ForEachNamed(e, element, [&](XmlNode* child) {
+        for (const auto& entry : {std::pair{"Shop", c_NPC::kShop}, std::pair{"Convert", c_NPC::kConverter}}) {
+            const int kind = entry.second;
+            R::ForEachNamed(e, entry.first, [&](XmlNode* child) {
                 const int item = R::Int(child, "item");
                 if (!FindObject(item)) {
                     reader.Report(kUnknownId, child, "NPC %d sells object %d, not in the catalogue; skipped", id,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Vantor.h"
+#include "game/CatalogueMath.h"
 #include "game/c_CatalogueLinks.h"
 #include "game/c_CatalogueReader.h"
 #include "game/c_Game.h"
@@ -194,8 +195,8 @@ s_Loot c_MonsterList::FindLoot() const {
         if (!type) continue;
         if (type->Max != -1 && g_UserData && g_UserData->GetNbGathered(object) >= type->Max) continue;
         const int n = m_DropQuantities[i];
-        if (object == 50) return {150, static_cast<int>(static_cast<float>(static_cast<int>(n * 1.3f)) * 1.3f)};
-        if (object == 150) return {150, static_cast<int>(static_cast<float>(n) * 1.3f)};
+        if (object == 50) return {150, TruncatedInt(static_cast<float>(TruncatedInt(static_cast<float>(n) * 1.3f)) * 1.3f)};
+        if (object == 150) return {150, TruncatedInt(static_cast<float>(n) * 1.3f)};
         return {object, n};
     }
     return {};

@@ -51,7 +51,10 @@ vx::Rect c_ObjectList::DefaultBox(int T, int S) {
 vx::Rect c_ObjectList::ShrunkBox(int T, int S, int bbL, int bbR, int bbT, int bbB) {
     const float k = static_cast<float>(T * S);
     // Floating point throughout, but for the integer half tile.
-    const float x = (static_cast<float>(bbL * T) / 32.0f - static_cast<float>(T / 2)) * static_cast<float>(S);
-    const float y = (static_cast<float>(bbT * T) / 32.0f - static_cast<float>(T / 2)) * static_cast<float>(S);
-    return {x, y, k - k * static_cast<float>(bbL + bbR) / 32.0f, k - k * static_cast<float>(bbT + bbB) / 32.0f};
+    const float t = static_cast<float>(T);
+    const float x = (static_cast<float>(bbL) * t / 32.0f - static_cast<float>(T / 2)) * static_cast<float>(S);
+    const float y = (static_cast<float>(bbT) * t / 32.0f - static_cast<float>(T / 2)) * static_cast<float>(S);
+    const float w = k - k * (static_cast<float>(bbL) + static_cast<float>(bbR)) / 32.0f;
+    const float h = k - k * (static_cast<float>(bbT) + static_cast<float>(bbB)) / 32.0f;
+    return {x, y, w, h};
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/ui/c_InterfaceLabel.h"
+#include "game/CatalogueMath.h"
 #include "core/Vantor.h"
 #include "game/c_CatalogueLinks.h"
 #include "game/c_CatalogueReader.h"
@@ -33,8 +34,8 @@ void addGathered(int object, int amount) {
 }
 
 // Gold conversions of rewards and loot, in single precision as the stored values expect.
-int raisedOnce(int n) { return static_cast<int>(static_cast<float>(n) * 1.3f); }
-int raisedTwice(int n) { return static_cast<int>(static_cast<float>(raisedOnce(n)) * 1.3f); }
+int raisedOnce(int n) { return TruncatedInt(static_cast<float>(n) * 1.3f); }
+int raisedTwice(int n) { return TruncatedInt(static_cast<float>(raisedOnce(n)) * 1.3f); }
 
 }  // namespace
 
@@ -212,9 +213,9 @@ void c_Quest::RemoveItems() {
         if (v == 221)
             g_UserData->ResetInventory(221);
         else if (v == 150)
-            g_UserData->Coin -= q;
+            g_UserData->Coin = SaturatedInt(static_cast<int64_t>(g_UserData->Coin) - q);
         else
-            g_UserData->AddInventory(v, -q, false);
+            g_UserData->AddInventory(v, SaturatedInt(-static_cast<int64_t>(q)), false);
     }
 }
 
@@ -235,12 +236,12 @@ void c_Quest::GiveRewards() {
     if (type->Type != 24) links.ShowReward(R);
     const bool once732 = (R == 732 || R == 733) && g_UserData->GetNbGathered(R) == 1;
     if (type->Type == 6 || type->Type == 21) {
-        g_UserData->SetMaxHP(g_UserData->MaxHP + Q * (type->Type == 6 ? 60 : 30));
+        g_UserData->SetMaxHP(SaturatedInt(g_UserData->MaxHP + static_cast<int64_t>(Q) * (type->Type == 6 ? 60 : 30)));
         g_UserData->SetHp(g_UserData->MaxHP);
     } else if (R == 25) {
-        g_UserData->SetExp(g_UserData->Exp + Q);
+        g_UserData->SetExp(SaturatedInt(static_cast<int64_t>(g_UserData->Exp) + Q));
     } else if (R == 150) {
-        g_UserData->Coin += Q;
+        g_UserData->Coin = SaturatedInt(static_cast<int64_t>(g_UserData->Coin) + Q);
     } else if (type->Type == 23) {
         g_UserData->AddInventory(R, 0, true);
         g_UserData->SetSpellKnown(type->Spell);

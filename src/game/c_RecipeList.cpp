@@ -1,5 +1,6 @@
 #include "game/c_RecipeList.h"
 
+#include "game/CatalogueMath.h"
 #include "game/c_CatalogueLinks.h"
 #include "game/c_CatalogueReader.h"
 #include "game/c_Game.h"
@@ -46,7 +47,7 @@ bool c_RecipeList::CanCreate(int n) const {
     if (n == 0 || !g_UserData) return false;
     if (GotMax()) return false;
     for (size_t i = 0; i < m_Ingredients.size(); ++i)
-        if (g_UserData->GetNbInventory(m_Ingredients[i]) < n * m_Amounts[i]) return false;
+        if (g_UserData->GetNbInventory(m_Ingredients[i]) < static_cast<int64_t>(n) * m_Amounts[i]) return false;
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "game/c_SpawnList.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "game/CatalogueMath.h"
 #include "game/c_CatalogueLinks.h"
 #include "game/c_CatalogueReader.h"
 #include "game/c_Game.h"
@@ -34,9 +36,16 @@ s_SpawnState& c_SpawnList::Saved() const {
 
 void c_SpawnList::Init(const char* mapName, unsigned objectId, int x, int y, int fileTimer, bool random,
                        bool night) {
-    map = mapName ? std::string(mapName).substr(0, 49) : "";
+    c_ObjectList* type = g_Game ? g_Game->FindObject(static_cast<int>(objectId)) : nullptr;
+    Init(mapName, type, x, y, fileTimer, random, night);
     ObjectId = static_cast<int>(objectId);
-    m_ObjectType = g_Game ? g_Game->FindObject(ObjectId) : nullptr;
+}
+
+void c_SpawnList::Init(const char* mapName, c_ObjectList* type, int x, int y, int fileTimer, bool random,
+                       bool night) {
+    map.assign(mapName ? mapName : "", mapName ? strnlen(mapName, 49) : 0);
+    ObjectId = type ? type->id : 0;
+    m_ObjectType = type;
     const s_SpawnState& saved = Saved();
     if (saved.m_Placed) {
         posX = saved.m_PosX;
@@ -74,7 +83,7 @@ void c_SpawnList::update(float dt) {
     if (m_ObjectType && m_ObjectType->Max != -1 && g_UserData->GetNbGathered(ObjectId) >= m_ObjectType->Max)
         return;
     Spawn();
-    Saved().m_Timer = static_cast<int32_t>(m_Remaining);
+    Saved().m_Timer = TruncatedInt(m_Remaining);
 }
 
 void c_SpawnList::Spawn() {

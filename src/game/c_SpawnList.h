@@ -25,6 +25,8 @@ public:
     // Map, object and file position; takes the saved position when the saved state says placed.
     // A file timer of -1 means never again, except for a night spawn, which keeps -1.
     void Init(const char* map, unsigned ObjectId, int posX, int posY, int timer, bool posRandom, bool night);
+    // The same with the object's record already looked up (the catalogue reader has it at hand).
+    void Init(const char* map, c_ObjectList* type, int posX, int posY, int timer, bool posRandom, bool night);
     // Adds the tile names of the tilePossible children (the first one and every later child).
     void InitTiles(rapidxml::xml_node<>* spawn);
     void InitCorner(int topleftX, int topleftY, int bottomrightX, int bottomrightY);

@@ -1,7 +1,9 @@
 #include "game/c_SpawnMonster.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "game/CatalogueMath.h"
 #include "game/c_CatalogueLinks.h"
 #include "game/c_CatalogueReader.h"
 #include "game/c_Game.h"
@@ -76,7 +78,7 @@ s_SpawnState& c_SpawnMonster::Saved() const {
 
 void c_SpawnMonster::Init(const char* mapName, unsigned monsterId, int x, int y, int fileTimer, bool random,
                           bool noMove, bool noWander, bool night, int challengeLevel) {
-    map = mapName ? std::string(mapName).substr(0, 49) : "";
+    map.assign(mapName ? mapName : "", mapName ? strnlen(mapName, 49) : 0);
     MonsterId = static_cast<int>(monsterId);
     const s_SpawnState& saved = Saved();
     if (saved.m_Placed) {
@@ -108,7 +110,7 @@ void c_SpawnMonster::update(float dt) {
     if (Saved().m_Placed || g_UserData->ChallengeLevel < ChallengeLevel) return;
     m_Remaining = std::max(0.0f, m_Remaining - dt);
     Spawn(false);
-    Saved().m_Timer = static_cast<int32_t>(m_Remaining);
+    Saved().m_Timer = TruncatedInt(m_Remaining);
 }
 
 void c_SpawnMonster::Spawn(bool force) {
@@ -215,7 +217,7 @@ bool c_SpawnMonster::HasBeenKilled(int col, int row, bool removed) {
     saved.m_PosX = 0;
     saved.m_PosY = 0;
     saved.m_Placed = 0;
-    saved.m_Timer = static_cast<int32_t>(delay);
+    saved.m_Timer = TruncatedInt(delay);
 
     // 2. Loot.
     const c_MonsterList* type = g_Game ? g_Game->FindMonster(MonsterId) : nullptr;

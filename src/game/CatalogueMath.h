@@ -1,0 +1,23 @@
+// Arithmetic of the catalogue rules that stays defined for any value a file or a save holds: the
+// rules multiply and convert values read from outside, which must never overflow.
+#pragma once
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+// The value held within the range of int.
+inline int SaturatedInt(int64_t v) {
+    return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
+}
+
+// Truncated towards 0 as a cast does, held within the range of int (NaN gives 0).
+inline int TruncatedInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return INT_MAX;
+    if (v <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// A value kept within lo..hi.
+inline int Clamped(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
