@@ -1,5 +1,6 @@
 // The catalogue files as the readers take them: attribute defaults, the section and record rule,
 // exact names, flags and numbers, and bad rows among good ones.
+#include <climits>
 #include <functional>
 
 #include "CatalogueFixture.h"
@@ -105,7 +106,7 @@ TEST_F(ReaderTest, FlagsNumbersAndPresence) {
     } rows[] = {
         {"true", true, 0},  {"TRUE", false, 0}, {"True", false, 0}, {"1", false, 1},  {"yes", false, 0},
         {"12abc", false, 12}, {" 7", false, 7}, {"-3", false, -3},  {"+5", false, 5}, {"0x10", false, 0},
-        {"", false, 0},
+        {"", false, 0},     {"99999999999", false, INT_MAX}, {"-99999999999", false, INT_MIN},
     };
     int id = 1;
     std::string objects, spawns;
@@ -650,6 +651,23 @@ TEST_F(ReaderTest, BadRowsAreReportedAndSkipped) {
          R"(<helps><help id="1"><trigger value="2"/><completed type="Quest"/></help><help id="2"/></helps>)",
          "BadCatalogueRecord", [](c_Game& g) { return g.m_Helps.size() == 1; }},
         {"no helps element", Helps, R"(<help id="1"/>)", "BadCatalogueRecord", [](c_Game& g) { return g.m_Helps.empty(); }},
+        {"monster level 1000", Monsters, R"(<Monsters><Monster id="1" Resource="m" Label="m" Level="1000" Damage="-500"/></Monsters>)",
+         "BadCatalogueValue",
+         [](c_Game& g) { return g.FindMonster(1)->Level == 100 && g.FindMonster(1)->Damage == -100; }},
+        {"drop of a huge quantity", Monsters,
+         R"(<Monsters><Monster id="1" Resource="m" Label="m"><drop id="2" chance="5" Nb="2000000000"/></Monster></Monsters>)",
+         "BadCatalogueValue", [](c_Game& g) { return g.FindMonster(1)->m_DropQuantities == std::vector<int>{30000}; }},
+        {"spawn timer beyond never", Monsters,
+         monsters + R"(<Spawns map="m"><Spawn id="3" MonsterId="1" timer="2147483647"/></Spawns>)", "BadCatalogueValue",
+         [](c_Game& g) { return g.FindMonsterSpawn(3)->timer == c_SpawnMonster::kNever; }},
+        {"seed stages beyond a byte", Objects, "<Objects>" + object(35, R"(NbSteps="200")") + "</Objects>",
+         "BadCatalogueValue", [](c_Game& g) { return g.FindObject(35)->NbSteps == 127; }},
+        {"plan taking a negative count", Objects,
+         objects + R"(<plans><plan id="1" name="p" create="1"><ingredient id="2" Nb="-3"/></plan><plan id="2" name="p" create="1"/></plans>)",
+         "BadCatalogueValue", [](c_Game& g) { return g.m_Recipes.size() == 1 && g.m_Recipes[0]->id == 2; }},
+        {"reward of a huge quantity", NPCs,
+         R"(<Quests><Quest id="1" Text="q"><Reward ObjectID="2" Quantity="-2147483648"/></Quest></Quests>)",
+         "BadCatalogueValue", [](c_Game& g) { return g.m_Quests.at(1)->m_RewardQuantity == -30000; }},
         {"map entrance 170", GameData,
          R"(<MapsEntrance><Map id="170" Name="x"/><Map id="-1" Name="y"/><Map id="2" Name="z"/></MapsEntrance><SecretChests/>)",
          "WrongCatalogueID", [](c_Game& g) { return g.m_MapEntrances[2].Name == "z"; }},
@@ -714,6 +732,20 @@ TEST_F(ReaderTest, ReportsNameTheFileAndLine) {
     ASSERT_EQ(allStats().size(), 1u);
     // The document starts with the declaration line and "<root>".
     EXPECT_NE(allStats()[0].find("tolm_scenes/objects.data:6: Object without Resource"), std::string::npos)
+        << allStats()[0];
+}
+
+TEST_F(ReaderTest, ReportsOfAFileNameItsLine) {
+    const std::string text = root("<Objects>\n" + object(1) + "\n<Object\nid=\"2000\" Resource=\"r\" Label=\"l\"/>\n</Objects>");
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const std::string dir = vx::FileUtils::instance().assetRoot() + "/tolm_scenes";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(vx::FileUtils::instance().writeDataToFile(bytes, dir + "/objects.data"));
+    game->InitObjects();
+    EXPECT_TRUE(game->FindObject(1));
+    ASSERT_EQ(allStats().size(), 1u);
+    // The newline after the element's name still counts, though the reader wrote over it.
+    EXPECT_NE(allStats()[0].find("tolm_scenes/objects.data:5: Object id 2000 outside 0..999"), std::string::npos)
         << allStats()[0];
 }
 
