@@ -8,9 +8,9 @@
 //   BM_LoadDataFile  Vantor::LoadDataFile: the whole loader (read, unscramble, checks, decompress,
 //                    the NUL-terminated buffer handed to the caller), and its release.
 //
-// ratio_to_limit: main() times the limit once before the benchmarks run (median of several rounds)
-// and BM_LoadDataFile divides its own time per load by that figure, so the ratio holds even when
-// BM_Limit is filtered out. The target is 1.3 or below.
+// ratio_to_limit (BM_LoadDataFile): each iteration runs the limit and the loader one after the
+// other and times both, so the two see the same machine at the same moment; the ratio is the
+// median of the loader's times over the median of the limit's. The target is 1.3 or below.
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 
@@ -43,7 +43,6 @@ struct Fixture {
     size_t packedSize = 0;
 };
 Fixture g_fixture;
-double g_limitSeconds = 0;
 
 // A text shaped like a map file: one element per tile with a few varying numbers.
 std::string makeText(size_t approxBytes) {
@@ -96,21 +95,6 @@ size_t limitOnce(std::vector<char>& out) {
     return bytes.size() + static_cast<size_t>(got);
 }
 
-double timeLimit() {
-    std::vector<char> out(g_fixture.rawSize);
-    std::vector<double> rounds;
-    for (int r = 0; r < 9; ++r) {
-        auto t0 = Clock::now();
-        constexpr int kLoads = 5;
-        size_t sink = 0;
-        for (int i = 0; i < kLoads; ++i) sink += limitOnce(out);
-        benchmark::DoNotOptimize(sink);
-        rounds.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / kLoads);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
-}
-
 void BM_Limit(benchmark::State& state) {
     std::vector<char> out(g_fixture.rawSize);
     for (auto _ : state) benchmark::DoNotOptimize(limitOnce(out));
@@ -129,14 +113,29 @@ void BM_LoadDataFile(benchmark::State& state) {
             return;
         }
     }
-    auto t0 = Clock::now();
+    std::vector<char> out(g_fixture.rawSize);
+    std::vector<double> loads, limits;
     for (auto _ : state) {
+        auto t0 = Clock::now();
         char* text = Vantor::LoadDataFile(kName);
         benchmark::DoNotOptimize(text);
         delete[] text;
+        auto t1 = Clock::now();
+        state.PauseTiming();
+        benchmark::DoNotOptimize(limitOnce(out));
+        auto t2 = Clock::now();
+        state.ResumeTiming();
+        loads.push_back(std::chrono::duration<double>(t1 - t0).count());
+        limits.push_back(std::chrono::duration<double>(t2 - t1).count());
     }
-    const double perLoad = std::chrono::duration<double>(Clock::now() - t0).count() / static_cast<double>(state.iterations());
-    state.counters["ratio_to_limit"] = g_limitSeconds > 0 ? perLoad / g_limitSeconds : 0;
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double load = median(loads), limit = median(limits);
+    state.counters["ratio_to_limit"] = limit > 0 ? load / limit : 0;
+    state.counters["load_ms"] = load * 1e3;
+    state.counters["limit_ms"] = limit * 1e3;
     state.counters["packed_bytes"] = static_cast<double>(g_fixture.packedSize);
 }
 BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond);
@@ -148,9 +147,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "load_data_file: could not write the packed file\n");
         return 1;
     }
-    g_limitSeconds = timeLimit();
-    std::printf("limit: %.3f ms per load (%zu packed bytes, %zu text bytes)\n", g_limitSeconds * 1e3,
-                g_fixture.packedSize, g_fixture.rawSize);
+    std::printf("load_data_file: %zu packed bytes, %zu text bytes\n", g_fixture.packedSize, g_fixture.rawSize);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

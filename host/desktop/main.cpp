@@ -12,6 +12,7 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/java/DesktopJavaBridge.h"
+#include "save/c_DesktopAchievements.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
         for (const auto& p : problems) std::fprintf(stderr, "vantor: %s\n", p.c_str());
     }
     vx::JavaBridge::setCurrent(std::make_unique<vx::DesktopJavaBridge>(profile));
+    // Achievements unlock into a file of the save folder on the desktop.
+    c_DesktopAchievements::Install();
 
     auto backend = vx::createBackend(backendName, &err);
     if (!backend) return fail(err);

@@ -189,9 +189,10 @@ void c_SceneManager::RemoveOpenScreens() {
 }
 
 void c_SceneManager::CreateNewMenu() {
+    bool titleMade = false;
     for (;;) {
         const std::string name = m_MenuName;
-        if (!c_ScreenFactory::IsKnown(name)) return;
+        if (!c_ScreenFactory::IsKnown(name)) break;
 
         c_Scene* screen = c_ScreenFactory::Create(name, m_MenuValue, m_MenuValue2);
         if (screen) {
@@ -224,11 +225,15 @@ void c_SceneManager::CreateNewMenu() {
                 g_Input->Reset(1);
             }
             ++m_MenuCount;
+            if (name == "mainmenu") titleMade = true;
         }
-        if (m_NextMenuName.empty()) return;
+        if (m_NextMenuName.empty()) break;
         m_MenuName = m_NextMenuName;
         m_NextMenuName.clear();
     }
+    // A save that could not be read at start-up is announced over the title, once it stands: a
+    // request made earlier would have been replaced by the title's own.
+    if (titleMade && g_UserData) g_UserData->ShowPendingWarning();
 }
 
 void c_SceneManager::FinishReset() {

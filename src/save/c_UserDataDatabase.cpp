@@ -270,7 +270,6 @@ void c_UserData::ShowPendingWarning() {
 
 void c_UserData::SaveUserData() {
     c_SaveLinks& links = c_SaveLinks::current();
-    ShowPendingWarning();
     vx::Journal& journal = vx::Journal::get("save");
     if (!ValidUserData(this)) {
         journal.add("refused: the state fails the validity check");

@@ -2,9 +2,15 @@
 # match the output (stdout and stderr together) and no REJECT regex may.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
+if(SAVE)
+  file(COPY_FILE ${SAVE} ${DIR}/save.db)
+endif()
 execute_process(COMMAND ${EXE} --save-dir ${DIR} ${ARGS}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 280)
-set(all "${out}${err}")
+file(GLOB kept RELATIVE ${DIR} ${DIR}/*)
+list(SORT kept)
+string(REPLACE ";" " " kept "${kept}")
+set(all "${out}${err}save folder: ${kept}\n")
 set(failed "")
 foreach(re IN LISTS EXPECT)
   if(NOT all MATCHES "${re}")
