@@ -11,8 +11,9 @@
 //   BM_ReadCatalogues  the scene's readers: objects, monsters, tutorials, hints, quests and NPCs, in
 //                      the order the scene reads them, into a fresh scene (its release not timed).
 //
-// ratio_to_limit: main() times the limit once before the benchmarks run (median of several rounds)
-// and BM_ReadCatalogues divides its own time by that figure. The target is 2 or below.
+// ratio_to_limit (BM_ReadCatalogues): each iteration runs the readers and the limit one after the
+// other and times both, so the two see the same machine at the same moment; the ratio is the median
+// of the readers' times over the median of the limit's. The target is 2 or below.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -40,7 +41,6 @@ const char* const kFiles[] = {"tolm_scenes/objects.data", "tolm_scenes/monsters.
                               "tolm_scenes/help.data", "tolm_scenes/NPC.data"};
 std::string g_dir;
 size_t g_bytes = 0;
-double g_limitSeconds = 0;
 
 struct Text {
     std::string s;
@@ -189,30 +189,19 @@ size_t limitOnce() {
     return nodes;
 }
 
-double timeLimit() {
-    // Warm: the first reads pay for the page cache and the allocator's first growth.
-    for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(limitOnce());
-    std::vector<double> rounds;
-    for (int r = 0; r < 9; ++r) {
-        auto t0 = Clock::now();
-        constexpr int kLoads = 5;
-        size_t sink = 0;
-        for (int i = 0; i < kLoads; ++i) sink += limitOnce();
-        benchmark::DoNotOptimize(sink);
-        rounds.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / kLoads);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
-}
-
 void BM_Limit(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(limitOnce());
     state.counters["text_bytes"] = static_cast<double>(g_bytes);
 }
 BENCHMARK(BM_Limit)->Unit(benchmark::kMillisecond);
 
+double median(std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 void BM_ReadCatalogues(benchmark::State& state) {
-    double seconds = 0;
+    std::vector<double> reads, limits;
     size_t records = 0;
     for (auto _ : state) {
         auto* game = new c_Game("game");
@@ -223,8 +212,12 @@ void BM_ReadCatalogues(benchmark::State& state) {
         game->LoadTutorials();
         game->LoadHelp();
         game->InitNPCs();
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        const auto t1 = Clock::now();
         state.PauseTiming();
+        benchmark::DoNotOptimize(limitOnce());
+        const auto t2 = Clock::now();
+        reads.push_back(std::chrono::duration<double>(t1 - t0).count());
+        limits.push_back(std::chrono::duration<double>(t2 - t1).count());
         records = game->m_Objects.size() + game->m_Monsters.size() + game->m_Quests.size() + game->m_NPCs.size() +
                   game->m_Tutorials.size() + game->m_Helps.size() + game->m_Recipes.size() + game->m_Seeds.size();
         for (const auto& bucket : game->m_ObjectSpawns) records += bucket.size();
@@ -233,8 +226,10 @@ void BM_ReadCatalogues(benchmark::State& state) {
         g_Game = nullptr;
         state.ResumeTiming();
     }
-    const double perRead = seconds / static_cast<double>(state.iterations());
-    state.counters["ratio_to_limit"] = g_limitSeconds > 0 ? perRead / g_limitSeconds : 0;
+    const double read = median(reads), limit = median(limits);
+    state.counters["ratio_to_limit"] = limit > 0 ? read / limit : 0;
+    state.counters["read_ms"] = read * 1e3;
+    state.counters["limit_ms"] = limit * 1e3;
     state.counters["records"] = static_cast<double>(records);
     if (records != 1000 + 6000 + 50 + 200 + 150 + 6000 + 1000 + 150 + 50 + 250)
         state.SkipWithError("the world did not read whole");
@@ -252,8 +247,7 @@ int main(int argc, char** argv) {
     auto* user = new c_UserData();
     user->Init();
     g_UserData = user;
-    g_limitSeconds = timeLimit();
-    std::printf("limit: %.3f ms per read of the five files (%zu text bytes)\n", g_limitSeconds * 1e3, g_bytes);
+    std::printf("catalogue_read: %zu text bytes in five files\n", g_bytes);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
