@@ -1,10 +1,10 @@
 #include "game/c_Game.h"
 
-#include "game/c_MonsterList.h"
-#include "game/c_ObjectList.h"
-
 #include <new>
 
+#include "game/c_MonsterList.h"
+#include "game/c_ObjectList.h"
+#include "save/c_UserData.h"
 #include "screens/hud/c_MainInterface.h"
 
 c_Game* g_Game = nullptr;
@@ -25,8 +25,29 @@ c_Game::~c_Game() {
     if (g_Game == this) g_Game = nullptr;
 }
 bool c_Game::init() {
-    // The game data file ("tolm_scenes/game.data", the scene's own file) declares the sounds of play.
-    Init(nullptr);
+    m_ShowCoinLocations = true;
+    m_ShowExpLocations = true;
+    m_MainMenuTab = 0;
+    m_InfoMenuTab = 0;
+    g_Game = this;
+    m_TotalProgress = 0;
+
+    // The catalogues, in the order their cross references need.
+    InitObjects();
+    InitMonsters();
+    LoadTutorials();
+    LoadHelp();
+    InitNPCs();
+
+    // Saved spawn states whose spawn points no longer exist are forgotten; the clock resumes.
+    if (g_UserData) {
+        g_UserData->Cleanup();
+        m_TimeOfDay = static_cast<float>(g_UserData->Time);
+    }
+
+    // The game data file (the scene's own, "tolm_scenes/game.data"): the sounds of play, the map
+    // entrances, the secret chests and the version.
+    LoadGameData();
 
     auto* hud = new (std::nothrow) c_MainInterface("interface");
     if (hud) {

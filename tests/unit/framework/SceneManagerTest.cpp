@@ -237,9 +237,9 @@ TEST_F(SceneManager, ReplacingTheShownGameKeepsTheCurrentSceneValid) {
     toGame();
     m_manager->PushMenu("screen_a", 0, 0, false, nullptr);
     step();
+    c_Scene* old = g_Game;  // a new scene's init makes itself the gameplay scene
     c_Game* fresh = c_Game::create("game");
     fresh->init();
-    c_Scene* old = g_Game;
     m_manager->ReplaceScene(fresh, old);
     EXPECT_EQ(g_Game, fresh);
     EXPECT_EQ(m_manager->m_MenuCount, 0);
