@@ -11,8 +11,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <rapidxml.hpp>
@@ -28,9 +30,13 @@
 #include "core/ui/c_Interface.h"
 #include "game/c_CatalogueReader.h"
 #include "game/c_Game.h"
+#include "game/c_HelpList.h"
 #include "game/c_MonsterList.h"
 #include "game/c_NPC.h"
 #include "game/c_ObjectList.h"
+#include "game/c_Quest.h"
+#include "game/c_RecipeList.h"
+#include "game/c_TutorialList.h"
 #include "platform/FileUtils.h"
 #include "render/SheetPlist.h"
 #include "render/SpriteFrameCache.h"
@@ -49,6 +55,7 @@ std::string ReadFile(const fs::path& p) {
 struct Shipped {
     std::map<std::string, std::string> frameSheet;        // frame name -> the sheet that holds it
     std::map<std::string, std::set<std::string>> texts;   // language element -> keys
+    std::map<std::string, std::pair<size_t, std::string>> longestText;  // key -> its longest text's bytes, language
     std::vector<std::string> problems;
 
     void problem(const std::string& p) { problems.push_back(p); }
@@ -60,6 +67,17 @@ struct Shipped {
         for (const auto& [lang, keys] : texts)
             if (!keys.count(key)) return false;
         return true;
+    }
+    // The languages without a key, for a report.
+    std::string languagesLacking(const std::string& key) const {
+        std::string out;
+        size_t lacking = 0;
+        for (const auto& [lang, keys] : texts)
+            if (!keys.count(key)) {
+                out += " " + lang;
+                ++lacking;
+            }
+        return lacking == texts.size() ? " every language" : out;
     }
     bool sound(const std::string& path, std::string& why) const {
         std::string data = ReadFile(kRoot / path);
@@ -152,8 +170,12 @@ std::set<std::string> RegisteredSounds() {
     return names;
 }
 
+// The dialog box shows a quest text through a buffer of 1,000 bytes.
+constexpr size_t kMaxQuestTextBytes = 999;
+
 // A catalogue read by the gameplay scene's own reader (the objects first, which the others name):
-// it reads without a single report, and every image and sound its records name exists.
+// it reads without a single report, and every image, sound and text key its records name exists (a
+// missing key reads " " in the game).
 void CheckCatalogue(Shipped& s, const std::string& file, rapidxml::xml_node<>*) {
     vx::Journal::get("stats").clear();
     vx::RefPtr<c_Game> game(vx::makeAuto<c_Game>("game"));
@@ -180,6 +202,13 @@ void CheckCatalogue(Shipped& s, const std::string& file, rapidxml::xml_node<>*) 
         if (!sound.empty() && !sounds.count(sound))
             s.problem(file + ": " + what + " sound \"" + sound + "\" is not registered by the game data file");
     };
+    // Empty keys are optional texts the record leaves out (a description, a title).
+    auto text = [&](const std::string& what, const std::string& key) {
+        if (!key.empty() && !s.textKey(key))
+            s.problem(file + ": " + what + " text key \"" + key + "\" is missing in" +
+                      s.languagesLacking(key));
+    };
+    auto keyOf = [](const std::unique_ptr<std::string>& key) { return key ? *key : std::string(); };
     if (name == "objects.data") {
         if (game->m_Objects.empty()) s.problem(file + ": no objects");
         for (const auto& [id, o] : game->m_Objects) {
@@ -187,7 +216,11 @@ void CheckCatalogue(Shipped& s, const std::string& file, rapidxml::xml_node<>*) 
             image(what, o->Resource);
             if (!o->ResourceIcon.empty()) image(what, o->ResourceIcon);
             if (o->offsetX || o->offsetY) image(what, o->Resource + "_oy");
+            text(what + " name", o->Label);
+            text(what + " description", o->description);
         }
+        for (const c_RecipeList* r : game->m_Recipes)
+            text("plan " + std::to_string(r->id) + " name", r->name);
     }
     if (name == "monsters.data") {
         if (game->m_Monsters.empty()) s.problem(file + ": no monsters");
@@ -199,6 +232,7 @@ void CheckCatalogue(Shipped& s, const std::string& file, rapidxml::xml_node<>*) 
             }
             sound(what, m->attacksound);
             sound(what, m->movesound);
+            text(what + " name", m->Label);
         }
     }
     if (name == "NPC.data") {
@@ -209,6 +243,33 @@ void CheckCatalogue(Shipped& s, const std::string& file, rapidxml::xml_node<>*) 
                 for (const char* half : {"_B", "_T", "_B_small", "_T_small", "_face"})
                     image("NPC " + std::to_string(n->id), r + half);
             }
+            text("NPC " + std::to_string(n->id) + " name", n->Name);
+        }
+        if (game->m_Quests.empty()) s.problem(file + ": no quests");
+        for (const auto& [id, q] : game->m_Quests) {
+            const std::string what = "quest " + std::to_string(id);
+            text(what, q->Text);
+            text(what + " title", keyOf(q->name));
+            // The suffixed key, when there is one, is what the game shows.
+            for (const std::string& key : {q->Text, q->Text + c_Localization::kKeySuffix}) {
+                const auto& [bytes, lang] = s.longestText[key];
+                if (bytes > kMaxQuestTextBytes)
+                    s.problem(file + ": " + what + " text \"" + key + "\" has " + std::to_string(bytes) +
+                              " bytes in " + lang + ", more than the dialog box shows (" +
+                              std::to_string(kMaxQuestTextBytes) + ")");
+            }
+        }
+    }
+    if (name == "tutorial.data") {
+        if (game->m_Tutorials.empty()) s.problem(file + ": no tutorial pages");
+        for (const c_TutorialList* t : game->m_Tutorials)
+            text("tutorial " + std::to_string(t->m_Id), t->m_TextKey);
+    }
+    if (name == "help.data") {
+        if (game->m_Helps.empty()) s.problem(file + ": no hints");
+        for (const auto& [id, h] : game->m_Helps) {
+            text("hint " + std::to_string(id) + " list line", keyOf(h->m_Text1));
+            text("hint " + std::to_string(id) + " popup", keyOf(h->m_Text2));
         }
     }
     g_Game = previous;
@@ -310,7 +371,12 @@ protected:
             auto* root = doc.first_node("root");
             for (auto* lang = root ? root->first_node() : nullptr; lang; lang = lang->next_sibling())
                 for (auto* t = lang->first_node(); t; t = t->next_sibling())
-                    if (auto* id = t->first_attribute("id")) s.texts[lang->name()].insert(id->value());
+                    if (auto* id = t->first_attribute("id")) {
+                        s.texts[lang->name()].insert(id->value());
+                        const auto* body = t->first_attribute("text");
+                        auto& longest = s.longestText[id->value()];
+                        if (body && body->value_size() > longest.first) longest = {body->value_size(), lang->name()};
+                    }
         } catch (const rapidxml::parse_error& e) {
             s.problem(std::string("tolm_scenes/text.data: ") + e.what());
         }
