@@ -126,7 +126,10 @@ bool c_DataFile::Unpack(const uint8_t* blob, size_t length, std::vector<uint8_t>
     return true;
 }
 
-char* c_DataFile::Load(const char* path) {
+char* c_DataFile::Load(const char* path) { return Load(path, nullptr); }
+
+char* c_DataFile::Load(const char* path, size_t* length) {
+    if (length) *length = 0;
     if (!path) return textCopy(nullptr, 0);
     auto& files = vx::FileUtils::instance();
     const std::string packedName = std::string(path) + "c";
@@ -136,10 +139,11 @@ char* c_DataFile::Load(const char* path) {
         std::string why = "shorter than 8 bytes";
         if (packed.size() >= 8) {
             Unscramble(packed.data(), packed.size());
-            if (char* text = unpackText(packed.data(), packed.size(), kMaxUnpackedSize, nullptr, &why)) return text;
+            if (char* text = unpackText(packed.data(), packed.size(), kMaxUnpackedSize, length, &why)) return text;
         }
         SendStatistic("BadPackedFile", packedName + ": " + why);
     }
     std::vector<uint8_t> plain = files.getDataFromFile(path);
+    if (length) *length = plain.size();
     return textCopy(plain.data(), plain.size());
 }

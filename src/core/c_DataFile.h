@@ -38,4 +38,6 @@ public:
     // The packed form is tried first; a damaged packed file is reported ("BadPackedFile") and the
     // plain file read instead; a missing file gives an empty text.
     static char* Load(const char* path);
+    // The same, with the number of bytes before the final NUL (the text may hold a NUL sooner).
+    static char* Load(const char* path, size_t* length);
 };

@@ -1,27 +1,42 @@
 #include "core/c_XmlText.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// An upper bound of the element nesting: opening tags minus closing ones, ignoring declarations,
-// comments and self-closed elements. Over-counting is harmless; the limit is far above any file.
-int nestingDepth(const char* text) {
-    int depth = 0, deepest = 0;
-    for (const char* p = std::strchr(text, '<'); p; p = std::strchr(p + 1, '<')) {
-        char c = p[1];
-        if (c == '/') {
-            if (depth > 0) --depth;
-        } else if (c != '?' && c != '!' && c != '\0') {
-            const char* end = std::strchr(p, '>');
-            if (!end) break;
-            if (end[-1] != '/') deepest = std::max(deepest, ++depth);
-            p = end - 1;
-        }
+// The frame where the running parse of this thread began; 0 when none runs.
+thread_local uintptr_t t_ParseBase = 0;
+
+// Thrown from the reader's memory requests when the parse has used too much stack.
+struct s_TooDeep {};
+
+uintptr_t frameAddress() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
+
+void* watchedBlock(std::size_t size) {
+    if (t_ParseBase) {
+        const uintptr_t here = frameAddress();
+        const uintptr_t used = here < t_ParseBase ? t_ParseBase - here : here - t_ParseBase;
+        if (used > c_XmlText::kParseStack) throw s_TooDeep{};
     }
-    return deepest;
+    return ::operator new(size);
 }
+
+void freeBlock(void* block) { ::operator delete(block); }
+
+// Marks where a parse starts, for the check above; parses may nest (a reader that parses as it
+// reads another file).
+class c_ParseFrame {
+public:
+    c_ParseFrame() : m_Previous(t_ParseBase) { t_ParseBase = frameAddress(); }
+    ~c_ParseFrame() { t_ParseBase = m_Previous; }
+    c_ParseFrame(const c_ParseFrame&) = delete;
+    c_ParseFrame& operator=(const c_ParseFrame&) = delete;
+
+private:
+    uintptr_t m_Previous;
+};
 
 int lineOf(const char* text, const char* where) {
     int line = 1;
@@ -32,27 +47,36 @@ int lineOf(const char* text, const char* where) {
 
 }  // namespace
 
+void c_XmlText::ParseInPlace(rapidxml::xml_document<>& doc, char* text) {
+    // The memory functions can only be set while the document holds nothing.
+    doc.clear();
+    doc.set_allocator(watchedBlock, freeBlock);
+    c_ParseFrame frame;
+    try {
+        doc.parse<0>(text);
+    } catch (const s_TooDeep&) {
+        doc.clear();
+        throw rapidxml::parse_error("elements nested too deeply", nullptr);
+    }
+}
+
 bool c_XmlText::Parse(rapidxml::xml_document<>& doc, char* text, const char* file, std::string* why) {
     const char* name = file ? file : "(text)";
     if (!text) {
         if (why) *why = std::string(name) + ": no text";
         return false;
     }
-    if (nestingDepth(text) > kMaxDepth) {
-        if (why) *why = std::string(name) + ": elements nested too deeply";
-        return false;
-    }
     // The reader writes into the text as it parses; keep a copy of the start to find the line.
     std::string original = text;
     try {
-        doc.parse<0>(text);
+        ParseInPlace(doc, text);
     } catch (const rapidxml::parse_error& e) {
         if (why) {
             const char* at = e.where<char>();
             int line = (at >= text && at <= text + original.size())
                            ? lineOf(original.c_str(), original.c_str() + (at - text))
                            : 0;
-            *why = std::string(name) + ":" + std::to_string(line) + ": " + e.what();
+            *why = std::string(name) + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + e.what();
         }
         doc.clear();
         return false;

@@ -3,14 +3,21 @@
 // the file and the line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <rapidxml.hpp>
 
 class c_XmlText {
 public:
-    // Deeper nesting than any data file has; the reader recurses once per level.
-    static constexpr int kMaxDepth = 256;
+    // Stack the reader may use for one parse; far beyond what the nesting of any data file needs.
+    static constexpr size_t kParseStack = 256 * 1024;
+
+    // Parses `text` in place into `doc` (cleared first). The reader recurses once per element level,
+    // so its stack use is checked each time it takes a block of memory (every level takes some): a
+    // text nested deep enough to endanger the stack throws rapidxml::parse_error "elements nested
+    // too deeply", as any malformed text throws, however its markup hides the nesting.
+    static void ParseInPlace(rapidxml::xml_document<>& doc, char* text);
 
     static bool Parse(rapidxml::xml_document<>& doc, char* text, const char* file, std::string* why);
     // The first top-level element of that name, or null.

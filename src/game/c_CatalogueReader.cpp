@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "core/Statistics.h"
 #include "core/c_DataFile.h"
+#include "core/c_XmlText.h"
 #include "save/c_UserData.h"
 
 c_CatalogueReader::c_CatalogueReader(const char* file) : m_File(file ? file : "") {}
@@ -17,9 +18,8 @@ c_CatalogueReader::~c_CatalogueReader() { delete[] m_Text; }
 bool c_CatalogueReader::LoadFile() {
     m_Original.clear();
     delete[] m_Text;
-    m_Text = c_DataFile::Load(m_File.c_str());
-    m_Length = strlen(m_Text);
-    if (m_Length == 0) {
+    m_Text = c_DataFile::Load(m_File.c_str(), &m_Length);
+    if (m_Text[0] == 0) {
         // A missing file is the loader's concern; the catalogue just stays empty.
         vx::log("%s: missing or empty, nothing read", m_File.c_str());
         m_Root = nullptr;
@@ -38,42 +38,18 @@ bool c_CatalogueReader::LoadText(const std::string& text) {
     return parse();
 }
 
-namespace {
-
-// An upper bound of the element nesting (opening tags minus closing ones, declarations, comments and
-// self-closed elements aside). The parser recurses once per level, so a deep text is refused first.
-int nestingDepth(const char* text) {
-    int depth = 0, deepest = 0;
-    for (const char* p = strchr(text, '<'); p; p = strchr(p + 1, '<')) {
-        const char c = p[1];
-        if (c == '/') {
-            if (depth > 0) --depth;
-        } else if (c != '?' && c != '!' && c != '\0') {
-            const char* end = strchr(p, '>');
-            if (!end) break;
-            if (end[-1] != '/') deepest = std::max(deepest, ++depth);
-            p = end - 1;
-        }
-    }
-    return deepest;
-}
-
-}  // namespace
-
 bool c_CatalogueReader::parse() {
     m_Root = nullptr;
     m_Doc.clear();
     // Lines are counted only for a report, from the text as it was (the parser writes into it).
     m_LineStarts.clear();
     m_LinesCounted = false;
-    if (nestingDepth(m_Text) > kMaxDepth) {
-        CatalogueStat("BadCatalogueFile", m_File + ": elements nested too deeply");
-        return false;
-    }
     try {
-        m_Doc.parse<0>(m_Text);
+        c_XmlText::ParseInPlace(m_Doc, m_Text);
     } catch (const rapidxml::parse_error& e) {
-        CatalogueStat("BadCatalogueFile", m_File + ":" + std::to_string(lineAt(e.where<char>())) + ": " + e.what());
+        const int line = lineAt(e.where<char>());
+        CatalogueStat("BadCatalogueFile",
+                      m_File + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + e.what());
         m_Doc.clear();
         return false;
     }
@@ -130,11 +106,7 @@ int c_CatalogueReader::Int(const Node* node, const char* name, int absent) {
     return v ? ParseInt(v) : absent;
 }
 
-int c_CatalogueReader::ParseInt(const char* p) {
-    // The common case first: a few digits and nothing else.
-    int quick = 0, n = 0;
-    for (; n < 9 && p[n] >= '0' && p[n] <= '9'; ++n) quick = quick * 10 + (p[n] - '0');
-    if (n > 0 && (p[n] < '0' || p[n] > '9')) return quick;
+int c_CatalogueReader::parseIntSlow(const char* p) {
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
@@ -157,7 +129,7 @@ double c_CatalogueReader::Double(const Node* node, const char* name, double abse
 
 bool c_CatalogueReader::Flag(const Node* node, const char* name) {
     const char* v = Text(node, name);
-    return v && strcmp(v, "true") == 0;
+    return v && IsTrue(v);
 }
 
 c_CatalogueReader::Node* c_CatalogueReader::First(const Node* parent, const char* first) {
@@ -178,15 +150,30 @@ c_AttributeSet::c_AttributeSet(std::initializer_list<const char*> names) : m_Nam
 }
 
 namespace {
-inline bool sameName(const char* a, const char* b, size_t size) {
-    for (size_t i = 0; i < size; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+
+template <class Word>
+Word load(const char* p) {
+    Word w;
+    memcpy(&w, p, sizeof w);
+    return w;
 }
+
+// Whether two names of `size` bytes (1 or more) are equal. Names are short: two loads that overlap
+// in the middle cover a name of 4 to 16 bytes, and nothing past its end is read.
+inline bool sameName(const char* a, const char* b, size_t size) {
+    if (size >= 8) {
+        if (size > 16) return memcmp(a, b, size) == 0;
+        return load<uint64_t>(a) == load<uint64_t>(b) && load<uint64_t>(a + size - 8) == load<uint64_t>(b + size - 8);
+    }
+    if (size >= 4)
+        return load<uint32_t>(a) == load<uint32_t>(b) && load<uint32_t>(a + size - 4) == load<uint32_t>(b + size - 4);
+    return a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1];
+}
+
 }  // namespace
 
 void c_AttributeSet::Read(const rapidxml::xml_node<>* node) {
-    for (size_t i = 0; i < m_Names.size(); ++i) m_Values[i] = nullptr;
+    std::fill_n(m_Values, m_Names.size(), nullptr);
     if (!node) return;
     // The records of a file mostly list their attributes in one order: the entry the k-th attribute
     // matched last time is tried first.
@@ -221,7 +208,6 @@ double c_AttributeSet::Double(int slot, double absent) const {
     return m_Values[slot] ? atof(m_Values[slot]) : absent;
 }
 
-bool c_AttributeSet::Flag(int slot) const { return m_Values[slot] && strcmp(m_Values[slot], "true") == 0; }
 
 void CatalogueStat(const char* name, int value) {
     if (g_UserData)

@@ -21,9 +21,6 @@
 class c_CatalogueReader {
 public:
     using Node = rapidxml::xml_node<>;
-    // Deeper nesting than any catalogue has; the parser recurses once per level.
-    static constexpr int kMaxDepth = 256;
-
     // `file` names the data file in reports ("tolm_scenes/objects.data").
     explicit c_CatalogueReader(const char* file);
     ~c_CatalogueReader();
@@ -54,7 +51,14 @@ public:
     static bool Flag(const Node* node, const char* name);  // exactly "true"
     // An integer as atoi reads it (leading blanks, a sign, digits; anything else ends it), held
     // within the range of int.
-    static int ParseInt(const char* text);
+    static int ParseInt(const char* text) {
+        // The common case inline: a few digits and nothing else.
+        int quick = 0, n = 0;
+        for (; n < 9 && text[n] >= '0' && text[n] <= '9'; ++n) quick = quick * 10 + (text[n] - '0');
+        return n > 0 && (text[n] < '0' || text[n] > '9') ? quick : parseIntSlow(text);
+    }
+    // Whether a value is exactly "true".
+    static bool IsTrue(const char* v) { return v[0] == 't' && v[1] == 'r' && v[2] == 'u' && v[3] == 'e' && v[4] == 0; }
 
     // The first child of `parent` named `first` and every later sibling, whatever its name.
     static Node* First(const Node* parent, const char* first);
@@ -78,6 +82,7 @@ public:
     }
 
 private:
+    static int parseIntSlow(const char* text);
     bool parse();
     int lineAt(const char* at) const;
     void countLines() const;
@@ -111,7 +116,7 @@ public:
     }
     float Float(int slot, float absent) const;
     double Double(int slot, double absent) const;
-    bool Flag(int slot) const;
+    bool Flag(int slot) const { return m_Values[slot] && c_CatalogueReader::IsTrue(m_Values[slot]); }
 
 private:
     struct s_Entry {

@@ -12,6 +12,7 @@
 #include "core/c_Scene.h"
 #include "render/Animation.h"
 #include "render/SpriteFrame.h"
+#include "game/c_IdMap.h"
 #include "game/s_MapEntranceInfo.h"
 
 class c_CatalogueReader;
@@ -124,8 +125,8 @@ public:
     bool m_ShowExpLocations = false;
     bool m_ShowCoinLocations = false;
     // Object and monster catalogues by id (owned).
-    std::map<int, c_ObjectList*> m_Objects;
-    std::map<int, c_MonsterList*> m_Monsters;
+    c_IdMap<c_ObjectList> m_Objects;
+    c_IdMap<c_MonsterList> m_Monsters;
     std::map<std::string, FrameList> m_SpriteFrames;
     std::map<std::string, vx::Animation*> m_SpriteAnimations;  // one reference each
 
@@ -135,10 +136,10 @@ public:
     std::string m_Version = "1";                          // data version text of the game data file
     float m_TimeOfDay = 0;                                // seconds of the game day, 0..86,400
     std::vector<c_NPC*> m_NPCs;                           // file order; an NPC id is its index
-    std::map<int, c_Quest*> m_Quests;
-    std::map<int, c_SpawnList*> m_ObjectSpawns[kSpawnBuckets];     // id mod 9 below 5900, else 9
+    c_IdMap<c_Quest> m_Quests;
+    c_IdMap<c_SpawnList> m_ObjectSpawns[kSpawnBuckets];          // id mod 9 below 5900, else 9
     std::vector<c_SeedList*> m_Seeds;                     // file order
-    std::map<int, c_SpawnMonster*> m_MonsterSpawns[kSpawnBuckets]; // id mod 10
+    c_IdMap<c_SpawnMonster> m_MonsterSpawns[kSpawnBuckets];       // id mod 10
     std::vector<c_RecipeList*> m_Recipes;                 // file order
     std::vector<c_TutorialList*> m_Tutorials;             // file order; a tutorial id is its index
     std::map<int, c_HelpList*> m_ActiveHelps;             // nothing fills it

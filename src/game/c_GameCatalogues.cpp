@@ -50,11 +50,17 @@ constexpr int kMaxMonsterLevel = 100;
 constexpr int kMaxDamageModifier = 100;
 constexpr int kMaxSeedSteps = 127;
 
+[[gnu::noinline, gnu::cold]] void reportBounded(const c_CatalogueReader& reader, const XmlNode* node, const char* name,
+                                               int v, int lo, int hi, const char* record, int id, int kept) {
+    reader.Report(kBadValue, node, "%s %d %s %d outside %d..%d, kept at %d", record, id, name, v, lo, hi, kept);
+}
+
 // An integer kept within lo..hi; a value outside is reported.
-int bounded(const c_CatalogueReader& reader, const XmlNode* node, const char* name, int v, int lo, int hi,
-            const char* record, int id) {
+inline int bounded(const c_CatalogueReader& reader, const XmlNode* node, const char* name, int v, int lo, int hi,
+                   const char* record, int id) {
     const int kept = Clamped(v, lo, hi);
-    if (kept != v) reader.Report(kBadValue, node, "%s %d %s %d outside %d..%d, kept at %d", record, id, name, v, lo, hi, kept);
+    if (kept != v) [[unlikely]]
+        reportBounded(reader, node, name, v, lo, hi, record, id, kept);
     return kept;
 }
 int bounded(const c_CatalogueReader& reader, const XmlNode* node, const char* name, int absent, int lo, int hi,
@@ -121,7 +127,8 @@ bool tilesNamed(const c_CatalogueReader& reader, const XmlNode* spawn) {
 template <class T, size_t N>
 class s_Index {
 public:
-    explicit s_Index(const std::map<int, T*>& records) {
+    template <class Records>
+    explicit s_Index(const Records& records) {
         m_ById.fill(nullptr);
         for (const auto& [id, r] : records)
             if (id >= 0 && static_cast<size_t>(id) < N) m_ById[static_cast<size_t>(id)] = r;
@@ -136,10 +143,15 @@ using s_ObjectIndex = s_Index<c_ObjectList, BigData::kObjects>;
 // A new slot for a record of that id, or null when the id has one already (the first record of an
 // id wins). Files list their records in ascending ids, so the end is tried first.
 template <class T>
-T** newSlot(std::map<int, T*>& records, int id) {
-    if (records.empty() || records.rbegin()->first < id) return &records.emplace_hint(records.end(), id, nullptr)->second;
+T** newSlot(c_IdMap<T>& records, int id) {
     auto [slot, fresh] = records.try_emplace(id, nullptr);
     return fresh ? &slot->second : nullptr;
+}
+
+template <class T>
+void deleteAll(c_IdMap<T>& records) {
+    for (auto& [id, r] : records) delete r;
+    records.clear();
 }
 
 template <class T>
@@ -181,6 +193,10 @@ enum : int { MSP_ATTRIBUTES(SLOT) };
 namespace QST {
 enum : int { QST_ATTRIBUTES(SLOT) };
 }
+#define CND_ATTRIBUTES(X) X(Type) X(Value) X(Quantity) X(DontRemove)
+namespace CND {
+enum : int { CND_ATTRIBUTES(SLOT) };
+}
 #define NPC_ATTRIBUTES(X) X(id) X(MainMapLocationX) X(MainMapLocationY) X(Currency) X(SecondResource) X(Condition) X(MapID) X(Board) X(Resource) X(Name) X(Bubble)
 namespace NPC {
 enum : int { NPC_ATTRIBUTES(SLOT) };
@@ -197,6 +213,7 @@ c_AttributeSet kPlanAttributes{PLN_ATTRIBUTES(NAME)};
 c_AttributeSet kMonsterAttributes{MON_ATTRIBUTES(NAME)};
 c_AttributeSet kMonsterSpawnAttributes{MSP_ATTRIBUTES(NAME)};
 c_AttributeSet kQuestAttributes{QST_ATTRIBUTES(NAME)};
+c_AttributeSet kConditionAttributes{CND_ATTRIBUTES(NAME)};
 c_AttributeSet kNPCAttributes{NPC_ATTRIBUTES(NAME)};
 c_AttributeSet kTutorialAttributes{TUT_ATTRIBUTES(NAME)};
 #undef SLOT
@@ -277,9 +294,14 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
     });
     const s_ObjectIndex objects(m_Objects);
 
+    const XmlNode* mapSection = nullptr;  // the section whose map name is at hand
+    const char* map = nullptr;
     R::ForEachRecord(root, "Spawns", "Spawn", [&, &a = kObjectSpawnAttributes](XmlNode* section, XmlNode* e) {
         a.Read(e);
-        const char* map = R::Text(section, "map");
+        if (section != mapSection) {
+            mapSection = section;
+            map = R::Text(section, "map");
+        }
         if (!map) {
             reader.Report(kBadRecord, e, "Spawn in a Spawns section without map, skipped");
             return;
@@ -291,7 +313,8 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
             reader.Report(kUnknownId, e, "Spawn %d places object %d, not in the catalogue; skipped", id, objectId);
             return;
         }
-        if (!tilesNamed(reader, e)) return;
+        const bool hasChildren = e->first_node() != nullptr;
+        if (hasChildren && !tilesNamed(reader, e)) return;
         c_SpawnList** slot = newSlot(m_ObjectSpawns[c_SpawnList::BucketOf(id)], id);
         if (!slot) return;
         auto* s = new c_SpawnList(id);
@@ -300,7 +323,7 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
                 spawnTimer(reader, e, a, OSP::timer, "Spawn", id), a.Flag(OSP::posRandom), isNight(a.Text(OSP::Time)));
         if (a.Has(OSP::ChallengeLevel)) s->ChallengeLevel = a.Int(OSP::ChallengeLevel);
         if (a.Has(OSP::IsSecret)) s->IsSecret = true;
-        s->InitTiles(e);
+        if (hasChildren) s->InitTiles(e);
         if (a.Has(OSP::Condition)) s->Condition = a.Int(OSP::Condition);
         if (a.Has(OSP::topleftX))
             s->InitCorner(a.Int(OSP::topleftX), a.Int(OSP::topleftY), a.Int(OSP::bottomrightX),
@@ -410,9 +433,14 @@ void c_Game::ReadMonsters(c_CatalogueReader& reader) {
     });
     const s_Index<c_MonsterList, BigData::kMonsters> monsters(m_Monsters);
 
+    const XmlNode* mapSection = nullptr;  // the section whose map name is at hand
+    const char* map = nullptr;
     R::ForEachRecord(root, "Spawns", "Spawn", [&, &a = kMonsterSpawnAttributes](XmlNode* section, XmlNode* e) {
         a.Read(e);
-        const char* map = R::Text(section, "map");
+        if (section != mapSection) {
+            mapSection = section;
+            map = R::Text(section, "map");
+        }
         if (!map) {
             reader.Report(kBadRecord, e, "Spawn in a Spawns section without map, skipped");
             return;
@@ -596,6 +624,7 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
     XmlNode* root = reader.Root();
     if (!root) return;
     const bool challenge = g_UserData && g_UserData->ChallengeLevel == 1;
+    const s_ObjectIndex objects(m_Objects);
 
     R::ForEachRecord(root, "Quests", "Quest", [&, &a = kQuestAttributes](XmlNode*, XmlNode* e) {
         a.Read(e);
@@ -621,8 +650,9 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
 
         int previous = c_Quest::kOwnItem;
         bool dontRemove = false;
-        R::ForEachNamed(e, "Condition", [&](XmlNode* c) {
-            const char* type = R::Text(c, "Type");
+        R::ForEachNamed(e, "Condition", [&, &ca = kConditionAttributes](XmlNode* c) {
+            ca.Read(c);
+            const char* type = ca.Text(CND::Type);
             if (!type) {
                 reader.Report(kBadRecord, c, "Quest %d Condition without Type, skipped", id);
                 return;
@@ -630,9 +660,9 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
             int code = c_Quest::ConditionCode(type);
             if (code == c_Quest::kNone) code = previous;  // an unknown word repeats the one before
             previous = code;
-            if (R::Flag(c, "DontRemove")) dontRemove = true;
-            const int value = R::Int(c, "Value");
-            int quantity = R::Int(c, "Quantity");
+            if (ca.Flag(CND::DontRemove)) dontRemove = true;
+            const int value = ca.Int(CND::Value);
+            int quantity = ca.Int(CND::Quantity);
             // Taking a quantity the other way round must stay a number.
             if (quantity == INT_MIN) quantity = -INT_MAX;
             if (challenge && id == 480 && value == 76) quantity = 110;
@@ -644,7 +674,7 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
         if (XmlNode* reward = e->first_node("Reward")) {
             const int object = R::Int(reward, "ObjectID");
             const int paid = object == 50 ? 150 : object;
-            if (FindObject(paid))
+            if (objects.find(paid))
                 q->AddReward(object, bounded(reader, reward, "Quantity", 0, -kMaxCount, kMaxCount, "Quest", id, true),
                              R::Flag(reward, "DontGive"));
             else
@@ -657,6 +687,7 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
         }
     });
 
+    const s_Index<c_Quest, BigData::kQuests> quests(m_Quests);
     R::ForEachRecord(root, "Npcs", "NPC", [&, &a = kNPCAttributes](XmlNode*, XmlNode* e) {
         a.Read(e);
         const int id = a.Int(NPC::id);
@@ -679,7 +710,7 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
         // Only Quest elements list quests: a shop or converter entry is never a quest.
         R::ForEachNamed(e, "Quest", [&](XmlNode* child) {
             const int quest = R::Int(child, "id");
-            if (!m_Quests.count(quest)) {
+            if (!quests.find(quest)) {
                 reader.Report(kUnknownId, child, "NPC %d lists quest %d, not in the file; skipped", id, quest);
                 return;
             }
@@ -689,7 +720,7 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
             const int kind = entry.second;
             R::ForEachNamed(e, entry.first, [&](XmlNode* child) {
                 const int item = R::Int(child, "item");
-                if (!FindObject(item)) {
+                if (!objects.find(item)) {
                     reader.Report(kUnknownId, child, "NPC %d sells object %d, not in the catalogue; skipped", id,
                                   item);
                     return;

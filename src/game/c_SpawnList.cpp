@@ -62,6 +62,9 @@ void c_SpawnList::Init(const char* mapName, c_ObjectList* type, int x, int y, in
 }
 
 void c_SpawnList::InitTiles(rapidxml::xml_node<>* spawn) {
+    size_t count = 0;
+    c_CatalogueReader::ForEachFrom(spawn, "tilePossible", [&](rapidxml::xml_node<>*) { ++count; });
+    m_Tiles.reserve(m_Tiles.size() + count);
     c_CatalogueReader::ForEachFrom(spawn, "tilePossible", [&](rapidxml::xml_node<>* tile) {
         // A child without a name adds nothing (the reader reports it).
         if (const char* name = c_CatalogueReader::Text(tile, "id")) m_Tiles.emplace_back(name);

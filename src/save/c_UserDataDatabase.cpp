@@ -114,7 +114,9 @@ bool moveAside(const std::string& path, const char* tag, std::string* movedTo) {
     const std::string dir = path.substr(0, path.find_last_of('/') + 1);
     std::string target;
     for (int n = 0; n < 100; ++n) {
-        target = dir + "save-" + tag + "-" + stamp + (n ? "-" + std::to_string(n) : "") + ".db";
+        target = dir + "save-" + tag + "-" + stamp;
+        if (n) target.append(1, '-').append(std::to_string(n));
+        target += ".db";
         if (!fileExists(target)) break;
     }
     if (std::rename(path.c_str(), target.c_str()) != 0) return false;

@@ -691,10 +691,12 @@ TEST_F(ReaderTest, BadRowsAreReportedAndSkipped) {
 }
 
 TEST_F(ReaderTest, MalformedFilesGiveEmptyCatalogues) {
+    // Deep enough to overflow the stack if the parser were let recurse; values that look like the
+    // end of a self-closed tag hide the nesting from a count of the markup.
     std::string nested = "<root><Objects>";
-    for (int i = 0; i < 300; ++i) nested += "<a>";
+    for (int i = 0; i < 200000; ++i) nested += "<a b=\"/>\">";
     nested += object(1);
-    for (int i = 0; i < 300; ++i) nested += "</a>";
+    for (int i = 0; i < 200000; ++i) nested += "</a>";
     nested += "</Objects></root>";
     const struct {
         Kind kind;

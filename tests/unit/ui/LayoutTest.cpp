@@ -228,8 +228,9 @@ TEST_F(LayoutTest, ElementsMissingWhatTheyNeedAreSkippedAndReported) {
 }
 
 TEST_F(LayoutTest, MalformedFilesGiveAnEmptyScreenOfTheWindowSize) {
-    std::string deep;
-    for (int i = 0; i < 5000; ++i) deep += "<a>";
+    // Nested far past what the stack could take, hidden from a count of the markup.
+    std::string deep = "<root>";
+    for (int i = 0; i < 200000; ++i) deep += "<a b=\"/>\">";
     const std::string cases[] = {"", "not xml at all", "<root>", "<root><buttons><button name=\"x",
                                  "<root><buttons></root>", "<root/>", "<other><buttons/></other>", deep,
                                  std::string("<root>\0</root>", 14)};
