@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "base/Log.h"
 #include "core/Statistics.h"
@@ -137,14 +138,14 @@ c_CatalogueReader::Node* c_CatalogueReader::First(const Node* parent, const char
 }
 
 c_AttributeSet::c_AttributeSet(std::initializer_list<const char*> names) : m_Names(names) {
+    if (m_Names.size() > kMaxSlots) throw std::length_error("c_AttributeSet: more names than slots");
     for (int& head : m_Heads) head = -1;
-    for (int& e : m_Order) e = -1;
     for (const char*& v : m_Values) v = nullptr;
     int slot = 0;
     for (const char* name : m_Names) {
         const size_t size = strlen(name);
         const int h = hashOf(name, size);
-        m_Entries.push_back({name, size, slot++, m_Heads[h]});
+        m_Entries.push_back({name, size, slot++, m_Heads[h], -1});
         m_Heads[h] = static_cast<int>(m_Entries.size()) - 1;
     }
 }
@@ -173,39 +174,52 @@ inline bool sameName(const char* a, const char* b, size_t size) {
 }  // namespace
 
 void c_AttributeSet::Read(const rapidxml::xml_node<>* node) {
-    std::fill_n(m_Values, m_Names.size(), nullptr);
+    m_Present = 0;
     if (!node) return;
-    // The records of a file mostly list their attributes in one order: the entry the k-th attribute
-    // matched last time is tried first.
-    size_t k = 0;
-    for (const rapidxml::xml_attribute<>* a = node->first_attribute(); a; a = a->next_attribute(), ++k) {
+    // The records of a file mostly list their attributes in one order: the entry that followed the
+    // previous attribute's last time is tried first, then the entries of the name's hash.
+    int guess = m_FirstGuess;
+    int previous = -1;
+    for (const rapidxml::xml_attribute<>* a = node->first_attribute(); a; a = a->next_attribute()) {
         const size_t size = a->name_size();
         if (size == 0) continue;
-        const s_Entry* match = nullptr;
-        if (k < kMaxSlots && m_Order[k] >= 0) {
-            const s_Entry& guess = m_Entries[static_cast<size_t>(m_Order[k])];
-            if (guess.size == size && sameName(guess.name, a->name(), size)) match = &guess;
+        const char* name = a->name();
+        int match = -1;
+        if (guess >= 0) {
+            const s_Entry& entry = m_Entries[static_cast<size_t>(guess)];
+            if (entry.size == size && sameName(entry.name, name, size)) match = guess;
         }
-        if (!match) {
-            for (int e = m_Heads[hashOf(a->name(), size)]; e >= 0; e = m_Entries[static_cast<size_t>(e)].next) {
+        if (match < 0) {
+            for (int e = m_Heads[hashOf(name, size)]; e >= 0; e = m_Entries[static_cast<size_t>(e)].next) {
                 const s_Entry& entry = m_Entries[static_cast<size_t>(e)];
-                if (entry.size == size && sameName(entry.name, a->name(), size)) {
-                    match = &entry;
-                    if (k < kMaxSlots) m_Order[k] = e;
+                if (entry.size == size && sameName(entry.name, name, size)) {
+                    match = e;
                     break;
                 }
             }
+            (previous < 0 ? m_FirstGuess : m_Entries[static_cast<size_t>(previous)].successor) = match;
         }
-        if (match && !m_Values[match->slot]) m_Values[match->slot] = a->value();
+        if (match < 0) {
+            guess = -1;
+            previous = -1;  // an unknown name: the next one is looked up by hash
+            continue;
+        }
+        const int slot = m_Entries[static_cast<size_t>(match)].slot;
+        if (!Has(slot)) {
+            m_Present |= uint64_t{1} << slot;
+            m_Values[slot] = a->value();
+        }
+        previous = match;
+        guess = m_Entries[static_cast<size_t>(match)].successor;
     }
 }
 
 float c_AttributeSet::Float(int slot, float absent) const {
-    return m_Values[slot] ? static_cast<float>(atof(m_Values[slot])) : absent;
+    return Has(slot) ? static_cast<float>(atof(m_Values[slot])) : absent;
 }
 
 double c_AttributeSet::Double(int slot, double absent) const {
-    return m_Values[slot] ? atof(m_Values[slot]) : absent;
+    return Has(slot) ? atof(m_Values[slot]) : absent;
 }
 
 

@@ -109,21 +109,22 @@ public:
     void Read(const rapidxml::xml_node<>* node);
 
     const char* Name(int slot) const { return m_Names[static_cast<size_t>(slot)]; }
-    const char* Text(int slot) const { return m_Values[slot]; }
-    bool Has(int slot) const { return m_Values[slot] != nullptr; }
+    const char* Text(int slot) const { return Has(slot) ? m_Values[slot] : nullptr; }
+    bool Has(int slot) const { return (m_Present >> slot) & 1u; }
     int Int(int slot, int absent = 0) const {
-        return m_Values[slot] ? c_CatalogueReader::ParseInt(m_Values[slot]) : absent;
+        return Has(slot) ? c_CatalogueReader::ParseInt(m_Values[slot]) : absent;
     }
     float Float(int slot, float absent) const;
     double Double(int slot, double absent) const;
-    bool Flag(int slot) const { return m_Values[slot] && c_CatalogueReader::IsTrue(m_Values[slot]); }
+    bool Flag(int slot) const { return Has(slot) && c_CatalogueReader::IsTrue(m_Values[slot]); }
 
 private:
     struct s_Entry {
         const char* name;
         size_t size;
         int slot;
-        int next;  // next entry of the same hash, -1 none
+        int next;       // next entry of the same hash, -1 none
+        int successor;  // the entry whose name followed this one in the last element read, -1 none
     };
     static int hashOf(const char* name, size_t size) {
         return static_cast<int>((size * 7 + static_cast<unsigned char>(name[0]) * 3 +
@@ -133,7 +134,8 @@ private:
     std::vector<const char*> m_Names;
     std::vector<s_Entry> m_Entries;
     int m_Heads[256];
-    int m_Order[kMaxSlots];  // the entry the k-th attribute of the last element matched, -1 none
+    int m_FirstGuess = -1;   // the entry the first attribute matched last time, -1 none
+    uint64_t m_Present = 0;  // bit i: slot i has a value from the last element
     const char* m_Values[kMaxSlots];
 };
 

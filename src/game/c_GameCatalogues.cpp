@@ -56,8 +56,8 @@ constexpr int kMaxSeedSteps = 127;
 }
 
 // An integer kept within lo..hi; a value outside is reported.
-inline int bounded(const c_CatalogueReader& reader, const XmlNode* node, const char* name, int v, int lo, int hi,
-                   const char* record, int id) {
+[[gnu::always_inline]] inline int bounded(const c_CatalogueReader& reader, const XmlNode* node, const char* name, int v,
+                                          int lo, int hi, const char* record, int id) {
     const int kept = Clamped(v, lo, hi);
     if (kept != v) [[unlikely]]
         reportBounded(reader, node, name, v, lo, hi, record, id, kept);

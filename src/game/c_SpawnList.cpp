@@ -26,8 +26,6 @@ bool isNight() {
 
 c_SpawnList::c_SpawnList(int id) : id(id) {}
 
-int c_SpawnList::BucketOf(int id) { return id < 5900 ? id % 9 : 9; }
-
 s_SpawnState& c_SpawnList::Saved() const {
     // Without player state (tools) the spawn keeps a state of its own that nothing saves.
     static s_SpawnState unsaved{};

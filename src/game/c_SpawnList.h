@@ -20,7 +20,7 @@ public:
     explicit c_SpawnList(int id);
 
     // The bucket of a spawn id: id mod 9 below 5900, else 9.
-    static int BucketOf(int id);
+    static int BucketOf(int id) { return id < 5900 ? id % 9 : 9; }
 
     // Map, object and file position; takes the saved position when the saved state says placed.
     // A file timer of -1 means never again, except for a night spawn, which keeps -1.
