@@ -2,6 +2,9 @@
 // exact names, flags and numbers, and bad rows among good ones.
 #include <climits>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "CatalogueFixture.h"
 #include "core/Vantor.h"
@@ -760,4 +763,50 @@ TEST_F(ReaderTest, MissingFilesGiveEmptyCatalogues) {
     EXPECT_TRUE(game->m_Objects.empty() && game->m_Monsters.empty() && game->m_NPCs.empty() &&
                 game->m_Tutorials.empty() && game->m_Helps.empty());
     EXPECT_TRUE(allStats().empty());
+}
+
+// One set read over elements whose attributes come in changing orders, with repeats, unknown and
+// look-alike names: each element's values are its own, and of two equal names the first counts.
+TEST(AttributeSet, EveryElementReadsItsOwnValuesWhateverTheOrder) {
+    c_AttributeSet set{"id", "posX", "posY", "timer", "posRandom", "Time", "a", "ab", "abcdefghijklmnopq"};
+    const struct {
+        const char* element;
+        std::vector<std::pair<const char*, const char*>> expected;  // name, value (null: absent)
+    } rows[] = {
+        {R"(<e id="1" posX="2" posY="3" timer="4"/>)", {{"id", "1"}, {"posX", "2"}, {"timer", "4"}, {"Time", nullptr}}},
+        {R"(<e id="5" timer="6" posRandom="true"/>)", {{"id", "5"}, {"posX", nullptr}, {"timer", "6"}, {"posRandom", "true"}}},
+        {R"(<e posY="7" id="8"/>)", {{"id", "8"}, {"posY", "7"}, {"timer", nullptr}}},
+        {R"(<e id="9" id="10" time="x" Time="night"/>)", {{"id", "9"}, {"Time", "night"}}},
+        {R"(<e unknown="1" posX="11" ab="12" a="13" abcdefghijklmnopq="14" abcdefghijklmnopr="15"/>)",
+         {{"posX", "11"}, {"a", "13"}, {"ab", "12"}, {"abcdefghijklmnopq", "14"}, {"id", nullptr}}},
+        {R"(<e/>)", {{"id", nullptr}, {"posX", nullptr}}},
+        {R"(<e id="16" posX="17" posY="18" timer="19"/>)", {{"id", "16"}, {"posX", "17"}, {"posY", "18"}, {"timer", "19"}}},
+    };
+    const char* names[] = {"id", "posX", "posY", "timer", "posRandom", "Time", "a", "ab", "abcdefghijklmnopq"};
+    auto slotOf = [&](const char* name) {
+        for (int i = 0; i < 9; ++i)
+            if (std::string(names[i]) == name) return i;
+        return -1;
+    };
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass reads with the guesses the first left
+        for (const auto& row : rows) {
+            std::string text = row.element;
+            rapidxml::xml_document<> doc;
+            doc.parse<0>(text.data());
+            set.Read(doc.first_node());
+            for (const auto& [name, value] : row.expected) {
+                const int slot = slotOf(name);
+                if (value) {
+                    ASSERT_TRUE(set.Has(slot)) << row.element << " " << name;
+                    EXPECT_STREQ(set.Text(slot), value) << row.element << " " << name;
+                } else {
+                    EXPECT_FALSE(set.Has(slot)) << row.element << " " << name;
+                    EXPECT_EQ(set.Text(slot), nullptr);
+                    EXPECT_EQ(set.Int(slot, -7), -7);
+                }
+            }
+        }
+    }
+    set.Read(nullptr);
+    EXPECT_FALSE(set.Has(0));
 }
