@@ -197,6 +197,7 @@ struct GlRenderer::Impl {
     GLint thresholdLocation = -1;
     GLuint white = 0;
     GLuint vbo = 0, ibo = 0;
+    GLuint coverVbo = 0;  // four vertices covering the viewport, for stencil passes over all of it
     GLint windowFbo = 0;
     int windowWidth = 0, windowHeight = 0;
     int windowStencilBits = 8;
@@ -351,6 +352,7 @@ bool GlRenderer::init(std::string* error) {
     }
     glGenBuffers(1, &m->vbo);
     glGenBuffers(1, &m->ibo);
+    glGenBuffers(1, &m->coverVbo);
     m->checkErrors("renderer setup");
     m->ready = true;
     return true;
@@ -372,6 +374,7 @@ void GlRenderer::release() {
     glDeleteTextures(1, &m->white);
     glDeleteBuffers(1, &m->vbo);
     glDeleteBuffers(1, &m->ibo);
+    glDeleteBuffers(1, &m->coverVbo);
     m->ready = false;
 }
 
@@ -770,9 +773,44 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
         }
     };
 
+    // Draws the whole viewport as a stencil shape (colour writes are off in stencil passes).
+    auto drawCover = [&]() {
+        const float w = static_cast<float>(viewport.width), h = static_cast<float>(viewport.height);
+        const Vertex cover[4] = {{-1, -1, 0, 0, {255, 255, 255, 255}},
+                                 {w + 1, -1, 0, 0, {255, 255, 255, 255}},
+                                 {-1, h + 1, 0, 0, {255, 255, 255, 255}},
+                                 {w + 1, h + 1, 0, 0, {255, 255, 255, 255}}};
+        useProgram(&m->defaultProgram);
+        if (!textureBound || currentTexture != m->white) {
+            glBindTexture(GL_TEXTURE_2D, m->white);
+            currentTexture = m->white;
+            textureBound = true;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, m->coverVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof cover, cover, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(kPositionAttrib);
+        glEnableVertexAttribArray(kTexCoordAttrib);
+        glEnableVertexAttribArray(kColorAttrib);
+        glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, x)));
+        glVertexAttribPointer(kTexCoordAttrib, 2, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
+        glVertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, color)));
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++m_stats.drawCalls;
+        m_stats.triangles += 2;
+        // The list's vertices again for the next draw.
+        glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
+        currentBase = std::numeric_limits<uint64_t>::max();
+    };
+
     // Stencil clipping. Level n is the stencil value where the enclosing content may draw (0 outside
     // every clip). A stencil raises n to n+1 only where it is n, so overlapping stencil shapes and
-    // nested clips both stay exact, and drawing the stencil again with decrement puts n back.
+    // nested clips both stay exact, and drawing the stencil again with decrement puts n back. An
+    // inverted clip first raises the whole enclosing area to n+1 and then lowers its shape back to
+    // n, so that its content, and any clip nested in it, works at n+1 as a plain clip's does; at its
+    // end the area is lowered back to n.
     struct OpenClip {
         int level;
         float threshold;
@@ -785,7 +823,6 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
     bool inStencil = false;
     int ignoredClips = 0;  // clips inside a stencil: their geometry just marks the outer stencil
 
-    auto contentLevel = [](const OpenClip& c) { return c.inverted ? c.level : c.level + 1; };
     auto drawContentAt = [&]() {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilMask(0);
@@ -822,6 +859,12 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
             glStencilMask(active ? 0xFF : 0);
             glStencilFunc(GL_EQUAL, level, 0xFF);
             glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+            if (c.inverted && active) {
+                drawCover();
+                // The shape's pieces lower their pixels once, however many of them overlap.
+                glStencilFunc(GL_EQUAL, level + 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+            }
             break;
         }
         case DrawCommand::Type::ClipContent:
@@ -831,7 +874,7 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
                 break;
             }
             inStencil = false;
-            if (clips.back().active) level = contentLevel(clips.back());
+            if (clips.back().active) level = clips.back().level + 1;
             drawContentAt();
             break;
         case DrawCommand::Type::ClipEnd: {
@@ -852,10 +895,14 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
                 glStencilMask(0xFF);
                 glStencilFunc(GL_EQUAL, clip.level + 1, 0xFF);
                 glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-                uint64_t end = std::min<uint64_t>(uint64_t{c.first} + c.count, i);
-                for (uint64_t k = c.first; k < end; ++k)
-                    if (list.commands[k].type == DrawCommand::Type::Triangles)
-                        draw(static_cast<size_t>(k), true, clip.threshold);
+                if (clip.inverted) {
+                    drawCover();  // the shape is at the enclosing level already
+                } else {
+                    uint64_t end = std::min<uint64_t>(uint64_t{c.first} + c.count, i);
+                    for (uint64_t k = c.first; k < end; ++k)
+                        if (list.commands[k].type == DrawCommand::Type::Triangles)
+                            draw(static_cast<size_t>(k), true, clip.threshold);
+                }
             }
             level = clip.level;  // back to where the enclosing content draws
             drawContentAt();

@@ -224,6 +224,32 @@ TEST_P(SurfaceTest, InvertedClipDrawsOutsideTheStencil) {
     expectStencilClean();
 }
 
+TEST_P(SurfaceTest, ClipsNestedInAnInvertedClipStayOutsideItsShape) {
+    RenderQueue q;
+    q.beginClip(0, 1.0f, true);
+    quad(q, 0, 0, kWidth / 2, kHeight);  // outer shape: the left half, content outside it
+    quad(q, 0, 0, kWidth / 4, kHeight);  // a second, overlapping shape piece
+    q.beginClipContent();
+    quad(q, 0, 0, kWidth, kHeight, kGreen, {}, 0);
+    q.beginClip(1, 1.0f, false);
+    quad(q, 0, kHeight / 2, kWidth, kHeight);  // inner stencil: the top half
+    q.beginClipContent();
+    quad(q, 0, 0, kWidth, kHeight, kRed);
+    q.endClip();
+    // After the inner clip, outer content draws outside the shape again, the top right included.
+    quad(q, kWidth * 3 / 4, kHeight / 2, kWidth, kHeight, kBlue, {}, 2);
+    q.endClip();
+    Pixels p = draw(q);
+    EXPECT_EQ(p.at(kLeft, kTop), kBlack) << str(p.at(kLeft, kTop));
+    EXPECT_EQ(p.at(kMidLeft, kTop), kBlack) << str(p.at(kMidLeft, kTop));
+    EXPECT_EQ(p.at(kLeft, kBottom), kBlack);
+    EXPECT_EQ(p.at(kMidLeft, kBottom), kBlack);
+    EXPECT_EQ(p.at(kWidth * 5 / 8, kTop), kRed) << str(p.at(kWidth * 5 / 8, kTop));
+    EXPECT_EQ(p.at(kRight, kTop), kBlue) << str(p.at(kRight, kTop));
+    EXPECT_EQ(p.at(kRight, kBottom), kGreen);
+    expectStencilClean();
+}
+
 TEST_P(SurfaceTest, AlphaThresholdKeepsOnlyOpaqueTexelsInTheStencil) {
     // Left texel 100/255 opaque, right 200/255.
     const uint8_t texels[8] = {255, 255, 255, 100, 255, 255, 255, 200};
