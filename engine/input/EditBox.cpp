@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/Director.h"
+#include "render/LayerColor.h"
 #include "text/Label.h"
 #include "text/TextLayout.h"
 #include "text/Utf8.h"
@@ -18,6 +19,8 @@ constexpr const char* kDefaultFont = "sans-serif";
 constexpr Color4B kPlaceholderColor{166, 166, 166, 255};
 constexpr char32_t kPasswordDot = 0x2022;
 constexpr size_t kDescribeChars = 40;
+constexpr float kCaretWidth = 2;
+constexpr float kBlinkHalf = 0.5f;  // seconds on, then as many off
 
 EventDispatcher* dispatcher() {
     Director* d = Director::peekInstance();
@@ -57,6 +60,9 @@ EditBox::EditBox(const Size& size, Node* background) {
     m_label = Label::createWithSystemFont("", kDefaultFont, kDefaultFontSize);
     m_label->setAnchorPoint({0, 0.5f});
     addChild(m_label.get(), 0);
+    m_caret = LayerColor::create(m_fontColor, kCaretWidth, kDefaultFontSize);
+    m_caret->setVisible(false);
+    addChild(m_caret.get(), 0);
 
     m_listener = EventListenerTouchOneByOne::create();
     m_listener->setSwallowTouches(true);
@@ -199,6 +205,26 @@ void EditBox::refreshLabel() {
     }
     m_label->setString(encodeUtf8(shown));
     m_label->setTextColor(empty ? kPlaceholderColor : m_fontColor);
+    placeCaret();
+}
+
+void EditBox::placeCaret() {
+    if (!m_caret) return;
+    // At the end of the text, or at the start of the box over the placeholder.
+    const Vec2 at = m_label->getPosition();
+    const float textEnd = m_codes.empty() ? 0 : m_label->getContentSize().width;
+    const float height = std::min(m_label->getSystemFontSize() * 1.2f, m_contentSize.height);
+    const float x = std::min(at.x + textEnd, std::max(m_contentSize.width - kCaretWidth, 0.f));
+    m_caret->setContentSize({kCaretWidth, height});
+    m_caret->setPosition(x, at.y - height * 0.5f);
+    m_caret->setColor(Color3B(m_fontColor.r, m_fontColor.g, m_fontColor.b));
+    m_caret->setOpacity(m_fontColor.a);
+}
+
+void EditBox::restartBlink() {
+    m_blinkTime = 0;
+    const Director* d = Director::peekInstance();
+    m_blinkFrame = d ? d->getTotalFrames() : 0;
 }
 
 // --- touches and focus ------------------------------------------------------------------
@@ -218,6 +244,7 @@ void EditBox::openKeyboard() {
     d->setTextInputTarget(this);
     if (d->textInputTarget() != this) return;  // taken again from that box's callbacks
     m_editing = true;
+    restartBlink();
     if (m_delegate) m_delegate->editBoxEditingDidBegin(this);
 }
 
@@ -260,6 +287,18 @@ void EditBox::visit(RenderQueue& queue, const Affine& parent) {
     // The parts belong to the box: they draw where it does among the scene's global z layers.
     if (m_background) m_background->setGlobalZOrder(m_globalZ);
     m_label->setGlobalZOrder(m_globalZ);
+    m_caret->setGlobalZOrder(m_globalZ);
+    if (m_editing) {
+        // Time goes on once a frame, however often the box is drawn in it.
+        if (const Director* d = Director::peekInstance(); d && d->getTotalFrames() != m_blinkFrame) {
+            m_blinkFrame = d->getTotalFrames();
+            const float dt = d->getDeltaTime();
+            if (std::isfinite(dt) && dt > 0) m_blinkTime = std::fmod(m_blinkTime + dt, 2 * kBlinkHalf);
+        }
+        m_caret->setVisible(m_blinkTime < kBlinkHalf);
+    } else {
+        m_caret->setVisible(false);
+    }
     Node::visit(queue, parent);
 }
 
@@ -313,6 +352,7 @@ void EditBox::deleteBackward() {
 void EditBox::textChanged() {
     m_text = encodeUtf8(m_codes);
     refreshLabel();
+    restartBlink();
     RefPtr<EditBox> keep(this);
     if (m_delegate) m_delegate->editBoxTextChanged(this, m_text);
 }

@@ -30,6 +30,7 @@ namespace vx {
 
 class EditBox;
 class Label;
+class LayerColor;
 
 // Why editing ended.
 enum class EditBoxEndAction { Unknown = 0, Return = 3 };
@@ -110,6 +111,9 @@ public:
     const std::string& getFontName() const;
     // The label that shows the text or the placeholder (for checks and dumps).
     const Label* textLabel() const { return m_label.get(); }
+    // The caret: a thin bar in the font colour after the text, shown while editing, half a second
+    // on and half off, on again at each change.
+    const LayerColor* caret() const { return m_caret.get(); }
     Node* getBackground() const { return m_background.get(); }
 
     // --- keyboard -------------------------------------------------------------------------
@@ -150,6 +154,8 @@ private:
     void dropFocus();
     void textChanged();
     void refreshLabel();
+    void placeCaret();
+    void restartBlink();
 
     std::string m_text;
     std::u32string m_codes;  // m_text decoded
@@ -165,6 +171,9 @@ private:
     // Children, held here too so that a removeAllChildren cannot leave them dangling.
     RefPtr<Node> m_background;
     RefPtr<Label> m_label;
+    RefPtr<LayerColor> m_caret;  // shown while editing, blinking, after the last character
+    uint64_t m_blinkFrame = 0;   // the frame whose time was last added to m_blinkTime
+    float m_blinkTime = 0;       // seconds since the caret was last put on
     RefPtr<EventListenerTouchOneByOne> m_listener;
 };
 

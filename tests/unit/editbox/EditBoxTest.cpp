@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Director.h"
+#include "render/LayerColor.h"
 #include "render/Scale9Sprite.h"
 #include "text/Label.h"
 #include "text/SystemFont.h"
@@ -419,3 +420,43 @@ TEST_F(EditBoxTest, LongTextScrollsToItsEndAndThePlaceholderKeepsItsStart) {
 }
 
 }  // namespace
+
+TEST_F(EditBoxTest, TheCaretBlinksAfterTheTextWhileEditing) {
+    const LayerColor* caret = box->caret();
+    ASSERT_NE(caret, nullptr);
+    d->mainLoop(1.0f / 60);
+    EXPECT_FALSE(caret->isVisible());  // not editing
+
+    // The first frame drawn after the box opens shows the caret; time counts from there.
+    box->openKeyboard();
+    d->mainLoop(0.3f);
+    EXPECT_TRUE(caret->isVisible());
+    const float start = caret->getPositionX();
+    EXPECT_FLOAT_EQ(start, 4);  // at the box's margin while empty
+    d->mainLoop(0.3f);
+    EXPECT_TRUE(caret->isVisible());  // 0.3 s
+    d->mainLoop(0.3f);
+    EXPECT_FALSE(caret->isVisible());  // 0.6 s: off
+    d->mainLoop(0.5f);
+    EXPECT_TRUE(caret->isVisible());  // 1.1 s: on again
+    d->mainLoop(0.45f);
+    EXPECT_FALSE(caret->isVisible());  // 1.55 s
+    type("ab");  // a change puts it on at once
+    d->mainLoop(0.45f);
+    EXPECT_TRUE(caret->isVisible());
+    if (static_cast<SystemFont*>(box->textLabel()->getFontAtlas())->hasFaces()) {
+        EXPECT_FLOAT_EQ(caret->getPositionX(), start + box->textLabel()->getContentSize().width);
+        EXPECT_GT(caret->getPositionX(), start);
+    }
+    EXPECT_EQ(caret->getGlobalZOrder(), box->getGlobalZOrder());
+    EXPECT_GT(caret->getContentSize().height, 0);
+    EXPECT_LE(caret->getContentSize().height, box->getContentSize().height);
+
+    // A long text never pushes it out of the box.
+    box->setText(std::string(200, 'w'));
+    EXPECT_LE(caret->getPositionX() + caret->getContentSize().width, box->getContentSize().width);
+
+    box->closeKeyboard();
+    d->mainLoop(0.1f);
+    EXPECT_FALSE(caret->isVisible());
+}
