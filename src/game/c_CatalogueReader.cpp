@@ -137,6 +137,43 @@ c_CatalogueReader::Node* c_CatalogueReader::First(const Node* parent, const char
     return parent ? parent->first_node(first) : nullptr;
 }
 
+void c_CatalogueReader::FirstOfEach(const std::vector<Node*>& parents, const char* name, std::vector<Node*>& firsts) {
+    firsts.assign(parents.size(), nullptr);
+    const size_t size = strlen(name);
+    constexpr size_t kLanes = 4;
+    size_t lane[kLanes];        // the parent each lane searches
+    Node* at[kLanes] = {};      // its child under test; null when the lane is free
+    size_t next = 0, busy = 0;
+    auto start = [&](size_t k) {
+        for (; next < parents.size(); ++next) {
+            Node* c = parents[next] ? parents[next]->first_node() : nullptr;
+            if (!c) continue;
+            lane[k] = next++;
+            at[k] = c;
+            ++busy;
+            return;
+        }
+    };
+    for (size_t k = 0; k < kLanes; ++k) start(k);
+    while (busy > 0) {
+        for (size_t k = 0; k < kLanes; ++k) {
+            Node* c = at[k];
+            if (!c) continue;
+            if (Named(c, name, size)) {
+                firsts[lane[k]] = c;
+                c = nullptr;
+            } else {
+                c = c->next_sibling();
+            }
+            at[k] = c;
+            if (!c) {
+                --busy;
+                start(k);
+            }
+        }
+    }
+}
+
 c_AttributeSet::c_AttributeSet(std::initializer_list<const char*> names) : m_Names(names) {
     if (m_Names.size() > kMaxSlots) throw std::length_error("c_AttributeSet: more names than slots");
     for (int& head : m_Heads) head = -1;

@@ -12,6 +12,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -62,12 +63,23 @@ public:
 
     // The first child of `parent` named `first` and every later sibling, whatever its name.
     static Node* First(const Node* parent, const char* first);
-    // Calls f(record) for the records of the rule above.
+    // Calls f(section, record) for the records of the rule above, in file order.
     template <class F>
     static void ForEachRecord(const Node* root, const char* section, const char* record, F&& f) {
         if (!root) return;
-        for (Node* s = First(root, section); s; s = s->next_sibling())
-            for (Node* r = First(s, record); r; r = r->next_sibling()) f(s, r);
+        std::vector<Node*> sections, firsts;
+        for (Node* s = First(root, section); s; s = s->next_sibling()) sections.push_back(s);
+        FirstOfEach(sections, record, firsts);
+        for (size_t i = 0; i < sections.size(); ++i)
+            for (Node* r = firsts[i]; r; r = r->next_sibling()) f(sections[i], r);
+    }
+    // firsts[i]: the first child of parents[i] named `name`, or null. The children of several
+    // parents are searched at once: a section that holds other records is a long chain of nodes
+    // to follow, and following a few chains side by side waits for memory once for all of them.
+    static void FirstOfEach(const std::vector<Node*>& parents, const char* name, std::vector<Node*>& firsts);
+    // Whether a node's name is exactly the `size` bytes of `name`.
+    static bool Named(const Node* node, const char* name, size_t size) {
+        return node->name_size() == size && memcmp(node->name(), name, size) == 0;
     }
     // Calls f(child) for the first child named `first` and every later sibling.
     template <class F>

@@ -111,11 +111,15 @@ int progressType(const char* text) {
 
 bool isNight(const char* time) { return time && strcmp(time, "night") == 0; }
 
-// Every child from the first tilePossible one carries a tile name.
-bool tilesNamed(const c_CatalogueReader& reader, const XmlNode* spawn) {
+// The tile names of the children from the first tilePossible one, in `names`; false when one of
+// them carries none (each such child is reported).
+bool tileNames(const c_CatalogueReader& reader, const XmlNode* spawn, std::vector<const char*>& names) {
+    names.clear();
     bool ok = true;
     R::ForEachFrom(spawn, "tilePossible", [&](XmlNode* tile) {
-        if (!R::Has(tile, "id")) {
+        if (const rapidxml::xml_attribute<>* id = tile->first_attribute("id", 2)) {
+            names.push_back(id->value());
+        } else {
             reader.Report(kBadRecord, tile, "%s without id, not a tile name", tile->name());
             ok = false;
         }
@@ -296,6 +300,7 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
 
     const XmlNode* mapSection = nullptr;  // the section whose map name is at hand
     const char* map = nullptr;
+    std::vector<const char*> tiles;  // of the spawn at hand
     R::ForEachRecord(root, "Spawns", "Spawn", [&, &a = kObjectSpawnAttributes](XmlNode* section, XmlNode* e) {
         a.Read(e);
         if (section != mapSection) {
@@ -314,7 +319,7 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
             return;
         }
         const bool hasChildren = e->first_node() != nullptr;
-        if (hasChildren && !tilesNamed(reader, e)) return;
+        if (hasChildren && !tileNames(reader, e, tiles)) return;
         c_SpawnList** slot = newSlot(m_ObjectSpawns[c_SpawnList::BucketOf(id)], id);
         if (!slot) return;
         auto* s = new c_SpawnList(id);
@@ -323,7 +328,7 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
                 spawnTimer(reader, e, a, OSP::timer, "Spawn", id), a.Flag(OSP::posRandom), isNight(a.Text(OSP::Time)));
         if (a.Has(OSP::ChallengeLevel)) s->ChallengeLevel = a.Int(OSP::ChallengeLevel);
         if (a.Has(OSP::IsSecret)) s->IsSecret = true;
-        if (hasChildren) s->InitTiles(e);
+        if (hasChildren) s->m_Tiles.assign(tiles.begin(), tiles.end());
         if (a.Has(OSP::Condition)) s->Condition = a.Int(OSP::Condition);
         if (a.Has(OSP::topleftX))
             s->InitCorner(a.Int(OSP::topleftX), a.Int(OSP::topleftY), a.Int(OSP::bottomrightX),

@@ -810,3 +810,23 @@ TEST(AttributeSet, EveryElementReadsItsOwnValuesWhateverTheOrder) {
     set.Read(nullptr);
     EXPECT_FALSE(set.Has(0));
 }
+
+// The search of many sections at once finds what a search of each in turn finds.
+TEST(CatalogueSections, FirstOfEachMatchesASearchOfEachInTurn) {
+    std::string text = "<root>";
+    const char* sections[] = {"<s><r/><x/></s>", "<s><x/><x/></s>", "<s><x/><x/><x/><r a='1'/><r/></s>", "<s/>",
+                              "<s><x/><r a='2'/></s>", "<s>text<x/></s>", "<s><rr/><R/><x/><x/><x/><r a='3'/></s>",
+                              "<s><r/></s>", "<s><x/></s>"};
+    for (const char* s : sections) text += s;
+    text += "</root>";
+    rapidxml::xml_document<> doc;
+    doc.parse<0>(text.data());
+    std::vector<c_CatalogueReader::Node*> parents, firsts;
+    for (auto* s = doc.first_node()->first_node(); s; s = s->next_sibling()) parents.push_back(s);
+    parents.insert(parents.begin() + 2, nullptr);
+    c_CatalogueReader::FirstOfEach(parents, "r", firsts);
+    ASSERT_EQ(firsts.size(), parents.size());
+    for (size_t i = 0; i < parents.size(); ++i)
+        EXPECT_EQ(firsts[i], parents[i] ? parents[i]->first_node("r") : nullptr) << "section " << i;
+    EXPECT_NE(firsts[3], nullptr);
+}
