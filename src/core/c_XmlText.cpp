@@ -47,13 +47,16 @@ int lineOf(const char* text, const char* where) {
 
 }  // namespace
 
-void c_XmlText::ParseInPlace(rapidxml::xml_document<>& doc, char* text) {
+void c_XmlText::ParseInPlace(rapidxml::xml_document<>& doc, char* text, bool validateClosingTags) {
     // The memory functions can only be set while the document holds nothing.
     doc.clear();
     doc.set_allocator(watchedBlock, freeBlock);
     c_ParseFrame frame;
     try {
-        doc.parse<0>(text);
+        if (validateClosingTags)
+            doc.parse<rapidxml::parse_validate_closing_tags>(text);
+        else
+            doc.parse<0>(text);
     } catch (const s_TooDeep&) {
         doc.clear();
         throw rapidxml::parse_error("elements nested too deeply", nullptr);

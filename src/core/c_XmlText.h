@@ -17,7 +17,8 @@ public:
     // so its stack use is checked each time it takes a block of memory (every level takes some): a
     // text nested deep enough to endanger the stack throws rapidxml::parse_error "elements nested
     // too deeply", as any malformed text throws, however its markup hides the nesting.
-    static void ParseInPlace(rapidxml::xml_document<>& doc, char* text);
+    // `validateClosingTags`: a closing tag must name the element it closes.
+    static void ParseInPlace(rapidxml::xml_document<>& doc, char* text, bool validateClosingTags = false);
 
     static bool Parse(rapidxml::xml_document<>& doc, char* text, const char* file, std::string* why);
     // The first top-level element of that name, or null.

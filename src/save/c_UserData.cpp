@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/c_DataFile.h"
+#include "core/c_XmlText.h"
 #include "save/c_SaveLinks.h"
 
 c_UserData* g_UserData = nullptr;
@@ -30,7 +31,7 @@ void readGameData(c_UserData& u) {
     bool havePos = false, haveTime = false;
     try {
         rapidxml::xml_document<> doc;
-        doc.parse<0>(text);
+        c_XmlText::ParseInPlace(doc, text);
         rapidxml::xml_node<>* root = doc.first_node("root");
         rapidxml::xml_node<>* gamedata = root ? root->first_node("gamedata") : nullptr;
         if (gamedata) {

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 
+#include "core/c_XmlText.h"
 #include "save/c_UserData.h"
 
 namespace {
@@ -263,7 +264,7 @@ bool c_UserData::ParseXML(const char* text, int length) {
     auto owned = std::make_unique<rapidxml::xml_document<>>();
     rapidxml::xml_document<>& doc = *owned;
     try {
-        doc.parse<rapidxml::parse_validate_closing_tags>(copy.data());
+        c_XmlText::ParseInPlace(doc, copy.data(), true);
     } catch (const rapidxml::parse_error&) {
         return false;
     }

@@ -224,6 +224,11 @@ TEST_F(SaveXmlTest, LongPinTextsAreCutOnACharacterBoundary) {
 
 TEST_F(SaveXmlTest, TextThatIsNotASaveIsRefusedWholeWithoutACrash) {
     const std::string good = generate(*user);
+    // Far deeper than the stack could follow, as a crafted cloud blob may be.
+    std::string deep = "<root><UserData Coin=\"5\"/>";
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    for (int i = 0; i < 200000; ++i) deep += "</a>";
+    deep += "</root>";
     const struct {
         const char* name;
         std::string text;
@@ -235,6 +240,7 @@ TEST_F(SaveXmlTest, TextThatIsNotASaveIsRefusedWholeWithoutACrash) {
         {"cut in the middle", good.substr(0, good.size() / 2)},
         {"no root", "<save><UserData Coin=\"5\"/></save>"},
         {"mismatched tags", "<root><UserData></root></UserData>"},
+        {"nested too deeply", deep},
     };
     for (const auto& row : rows) {
         c_UserData u;
