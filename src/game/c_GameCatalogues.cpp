@@ -127,6 +127,21 @@ bool tileNames(const c_CatalogueReader& reader, const XmlNode* spawn, std::vecto
     return ok;
 }
 
+// The map of a spawn's Spawns section, looked up once a section; null (the spawn reported) when the
+// section names none.
+struct s_SectionMap {
+    const XmlNode* section = nullptr;
+    const char* map = nullptr;
+    const char* of(const c_CatalogueReader& reader, const XmlNode* s, const XmlNode* spawn) {
+        if (s != section) {
+            section = s;
+            map = R::Text(s, "map");
+        }
+        if (!map) reader.Report(kBadRecord, spawn, "Spawn in a Spawns section without map, skipped");
+        return map;
+    }
+};
+
 // The records of a catalogue by id, for the many lookups of one read (the maps stay their home).
 template <class T, size_t N>
 class s_Index {
@@ -298,19 +313,12 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
     });
     const s_ObjectIndex objects(m_Objects);
 
-    const XmlNode* mapSection = nullptr;  // the section whose map name is at hand
-    const char* map = nullptr;
+    s_SectionMap sectionMap;
     std::vector<const char*> tiles;  // of the spawn at hand
     R::ForEachRecord(root, "Spawns", "Spawn", [&, &a = kObjectSpawnAttributes](XmlNode* section, XmlNode* e) {
         a.Read(e);
-        if (section != mapSection) {
-            mapSection = section;
-            map = R::Text(section, "map");
-        }
-        if (!map) {
-            reader.Report(kBadRecord, e, "Spawn in a Spawns section without map, skipped");
-            return;
-        }
+        const char* map = sectionMap.of(reader, section, e);
+        if (!map) return;
         const int id = a.Int(OSP::id);
         if (!inRange(reader, e, "Spawn", id, BigData::kSpawns)) return;
         const int objectId = a.Int(OSP::ObjectId);
@@ -438,18 +446,11 @@ void c_Game::ReadMonsters(c_CatalogueReader& reader) {
     });
     const s_Index<c_MonsterList, BigData::kMonsters> monsters(m_Monsters);
 
-    const XmlNode* mapSection = nullptr;  // the section whose map name is at hand
-    const char* map = nullptr;
+    s_SectionMap sectionMap;
     R::ForEachRecord(root, "Spawns", "Spawn", [&, &a = kMonsterSpawnAttributes](XmlNode* section, XmlNode* e) {
         a.Read(e);
-        if (section != mapSection) {
-            mapSection = section;
-            map = R::Text(section, "map");
-        }
-        if (!map) {
-            reader.Report(kBadRecord, e, "Spawn in a Spawns section without map, skipped");
-            return;
-        }
+        const char* map = sectionMap.of(reader, section, e);
+        if (!map) return;
         const int id = a.Int(MSP::id);
         if (!inRange(reader, e, "Spawn", id, BigData::kSpawns)) return;
         const int monsterId = a.Int(MSP::MonsterId);
