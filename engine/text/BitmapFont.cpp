@@ -95,8 +95,10 @@ public:
             return std::nullopt;
         }
         if (out < lo || out > hi) {
-            fail("'" + std::string(key) + "' = " + std::to_string(out) + " is outside " + std::to_string(lo) +
-                 ".." + std::to_string(hi));
+            std::string why = "'";
+            why.append(key).append("' = ").append(std::to_string(out)).append(" is outside ");
+            why.append(std::to_string(lo)).append("..").append(std::to_string(hi));
+            fail(why);
             return std::nullopt;
         }
         return out;

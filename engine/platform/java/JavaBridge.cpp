@@ -176,7 +176,7 @@ std::string JavaBridge::describe(const std::vector<JavaArg>& args) {
         else if (auto s = std::get_if<std::string>(&a))
             out += quote(*s);
         else
-            out += "<" + std::to_string(std::get<std::vector<uint8_t>>(a).size()) + " bytes>";
+            out.append(1, '<').append(std::to_string(std::get<std::vector<uint8_t>>(a).size())).append(" bytes>");
     }
     return out + "]";
 }
