@@ -36,6 +36,22 @@ struct EventDispatcher::Impl {
     std::map<int, std::shared_ptr<TouchState>> touches;
     std::optional<int> hoverX, hoverY;
 
+    // Takes the touch out of the table, first, so that each claimer gets exactly one last event even
+    // if a callback cancels every touch meanwhile, and moves it to where it ends. Null when the
+    // touch is unknown or was cancelled already.
+    std::shared_ptr<TouchState> finish(int id, Vec2 at, int buttons) {
+        auto it = touches.find(id);
+        if (it == touches.end()) return nullptr;
+        std::shared_ptr<TouchState> st = std::move(it->second);
+        touches.erase(it);
+        if (st->dropped) return nullptr;
+        Touch& t = st->touch;
+        t.m_previous = t.m_location;
+        t.m_location = at;
+        t.m_buttons = buttons;
+        return st;
+    }
+
     static bool live(const EventListener* l) {
         return l->m_registered && l->m_enabled && (!l->m_node || l->m_node->isRunning());
     }
@@ -250,41 +266,21 @@ void EventDispatcher::touchMoved(int id, float x, float y, int buttons) {
 }
 
 void EventDispatcher::touchEnded(int id, float x, float y, int buttons) {
-    Impl& im = *m_impl;
-    auto it = im.touches.find(id);
-    if (it == im.touches.end()) return;
-    // Out of the table first: each claimer gets exactly one last event even if a callback cancels
-    // every touch meanwhile.
-    std::shared_ptr<Impl::TouchState> st = std::move(it->second);
-    im.touches.erase(it);
-    if (st->dropped) return;
-    Touch& t = st->touch;
-    t.m_previous = t.m_location;
-    t.m_location = toView(x, y);
-    t.m_buttons = buttons;
-
+    std::shared_ptr<Impl::TouchState> st = m_impl->finish(id, toView(x, y), buttons);
+    if (!st) return;
     Event ev;
     for (auto& l : st->claimers) {
         if (!Impl::live(l.get()) || !l->onTouchEnded) continue;
-        l->onTouchEnded(&t, &ev);
+        l->onTouchEnded(&st->touch, &ev);
         if (ev.isStopped()) return;
     }
 }
 
 void EventDispatcher::touchCancelled(int id, float x, float y, int buttons) {
-    Impl& im = *m_impl;
-    auto it = im.touches.find(id);
-    if (it == im.touches.end()) return;
-    std::shared_ptr<Impl::TouchState> st = std::move(it->second);
-    im.touches.erase(it);
-    if (st->dropped) return;
-    Touch& t = st->touch;
-    t.m_previous = t.m_location;
-    t.m_location = toView(x, y);
-    t.m_buttons = buttons;
-
+    std::shared_ptr<Impl::TouchState> st = m_impl->finish(id, toView(x, y), buttons);
+    if (!st) return;
     for (auto& l : st->claimers)
-        if (Impl::live(l.get())) sendCancelled(l.get(), &t);
+        if (Impl::live(l.get())) sendCancelled(l.get(), &st->touch);
 }
 
 void EventDispatcher::cancelAllTouches() {

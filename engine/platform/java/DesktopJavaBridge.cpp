@@ -48,13 +48,9 @@ bool DesktopJavaBridge::getStaticMethodInfo(JavaMethod& out, const std::string& 
 }
 
 JavaValue DesktopJavaBridge::callStatic(const JavaMethod& m, const std::vector<JavaArg>& args) {
-    const std::string what = qualified(m.cls, m.name, m.signature);
+    std::string what;
     JavaSignature sig;
-    std::string why;
-    if (!checkCall(m, args, sig, &why)) {
-        journal("bad call " + what + " " + describe(args) + ": " + why);
-        return {};
-    }
+    if (!admitCall(m, args, sig, what)) return {};
     Handler handler;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -130,6 +130,15 @@ void JavaBridge::setCurrent(std::unique_ptr<JavaBridge> bridge) {
     currentSlot() = std::move(bridge);
 }
 
+bool JavaBridge::admitCall(const JavaMethod& m, const std::vector<JavaArg>& args, JavaSignature& sig,
+                           std::string& what) {
+    what = qualified(m.cls, m.name, m.signature);
+    std::string why;
+    if (checkCall(m, args, sig, &why)) return true;
+    journal("bad call " + what + " " + describe(args) + ": " + why);
+    return false;
+}
+
 bool JavaBridge::checkCall(const JavaMethod& m, const std::vector<JavaArg>& args, JavaSignature& sig,
                            std::string* why) {
     if (!parseJavaSignature(m.signature, sig)) {

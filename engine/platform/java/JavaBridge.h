@@ -87,6 +87,9 @@ protected:
     // Parses the method's signature and checks the arguments against it; `why` says what is wrong.
     static bool checkCall(const JavaMethod& method, const std::vector<JavaArg>& args, JavaSignature& sig,
                           std::string* why);
+    // checkCall for a bridge's callStatic: `what` names the method; a bad call is journaled.
+    static bool admitCall(const JavaMethod& method, const std::vector<JavaArg>& args, JavaSignature& sig,
+                          std::string& what);
     static void journal(const std::string& line);
     static std::string qualified(const std::string& cls, const std::string& name, const std::string& sig) {
         return cls + "." + name + sig;

@@ -123,13 +123,9 @@ bool JniJavaBridge::getStaticMethodInfo(JavaMethod& out, const std::string& cls,
 }
 
 JavaValue JniJavaBridge::callStatic(const JavaMethod& m, const std::vector<JavaArg>& args) {
-    const std::string what = qualified(m.cls, m.name, m.signature);
+    std::string what;
     JavaSignature sig;
-    std::string why;
-    if (!checkCall(m, args, sig, &why)) {
-        journal("bad call " + what + " " + describe(args) + ": " + why);
-        return {};
-    }
+    if (!admitCall(m, args, sig, what)) return {};
     if (!m.classRef || !m.methodId) {
         journal("bad call " + what + ": the method was not looked up by this bridge");
         return {};
@@ -146,6 +142,7 @@ JavaValue JniJavaBridge::callStatic(const JavaMethod& m, const std::vector<JavaA
         return {};
     }
     std::vector<jvalue> values(args.size());
+    std::string why;
     for (size_t i = 0; i < args.size(); ++i) {
         const JavaArg& a = args[i];
         if (auto b = std::get_if<bool>(&a)) {
