@@ -1,11 +1,12 @@
-# Runs one scenario: a fresh save folder, the program with its arguments, then every EXPECT regex must
-# match the output (stdout and stderr together) and no REJECT regex may.
+# Runs one scenario: a fresh save folder, the program with its arguments (through EMULATOR, a cross
+# build's emulator, when set), then every EXPECT regex must match the output (stdout and stderr
+# together) and no REJECT regex may.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(SAVE)
   file(COPY_FILE ${SAVE} ${DIR}/save.db)
 endif()
-execute_process(COMMAND ${EXE} --save-dir ${DIR} ${ARGS}
+execute_process(COMMAND ${EMULATOR} ${EXE} --save-dir ${DIR} ${ARGS}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 280)
 file(GLOB kept RELATIVE ${DIR} ${DIR}/*)
 list(SORT kept)
