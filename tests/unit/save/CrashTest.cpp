@@ -51,18 +51,28 @@ int runAndKill(const std::string& dir, int first, int delayMicros, double* savin
         return -1;
     }
     std::string seen;
+    bool ended = false;  // the child closed its output
     auto readSome = [&](int timeoutMs) {
         pollfd p{out[0], POLLIN, 0};
         if (poll(&p, 1, timeoutMs) <= 0) return;
         char buf[4096];
         ssize_t n = read(out[0], buf, sizeof buf);
         if (n > 0) seen.append(buf, static_cast<size_t>(n));
+        if (n == 0) ended = true;
     };
-    // Wait for the child to be ready, then let it save for the chosen time and kill it.
+    // Wait for the child to be ready, then let it save for the chosen time and kill it. A child that
+    // never gets ready (a program that did not start: under emulation its spawn still succeeds) fails
+    // the run at once.
     auto start = std::chrono::steady_clock::now();
-    while (seen.find("ready\n") == std::string::npos &&
+    while (seen.find("ready\n") == std::string::npos && !ended &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
         readSome(50);
+    if (seen.find("ready\n") == std::string::npos) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(out[0]);
+        return -1;
+    }
     const auto ready = std::chrono::steady_clock::now();
     usleep(static_cast<useconds_t>(delayMicros));
     kill(pid, SIGKILL);
