@@ -1,6 +1,8 @@
 #include "save/c_ReportSettings.h"
 
-#include <fstream>
+#include <sstream>
+
+#include "base/Log.h"
 
 #include "platform/FileUtils.h"
 
@@ -23,7 +25,9 @@ std::string trim(const std::string& s) {
 c_ReportSettings& c_ReportSettings::instance() {
     static c_ReportSettings settings = [] {
         c_ReportSettings s;
-        s.Load(vx::FileUtils::instance().getWritablePath() + "reports.cfg");
+        std::string why;
+        if (!s.Load(vx::FileUtils::instance().getWritablePath() + "reports.cfg", &why))
+            vx::logAt(vx::LogLevel::Warning, "reports: %s", why.c_str());
         return s;
     }();
     return settings;
@@ -40,8 +44,20 @@ void c_ReportSettings::Reset() {
 
 bool c_ReportSettings::Load(const std::string& path, std::string* why) {
     Reset();
-    std::ifstream in(path);
-    if (!in) return true;
+    std::string text, refused;
+    const auto read = vx::FileUtils::readPath(
+        path, vx::FileUtils::kMaxSettingsBytes,
+        [&](size_t n) {
+            text.resize(n);
+            return reinterpret_cast<uint8_t*>(text.data());
+        },
+        &refused);
+    if (read == vx::FileUtils::ReadOutcome::Missing) return true;
+    if (read == vx::FileUtils::ReadOutcome::Refused) {
+        if (why) *why = path + ": " + refused;
+        return false;
+    }
+    std::istringstream in(text);
     bool ok = true;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
