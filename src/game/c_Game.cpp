@@ -5,7 +5,6 @@
 #include "game/c_MonsterList.h"
 #include "game/c_ObjectList.h"
 #include "save/c_UserData.h"
-#include "screens/hud/c_MainInterface.h"
 
 c_Game* g_Game = nullptr;
 
@@ -49,14 +48,6 @@ bool c_Game::init() {
     // entrances, the secret chests and the version.
     LoadGameData();
 
-    auto* hud = new (std::nothrow) c_MainInterface("interface");
-    if (hud) {
-        hud->init(0, 0);
-        addChild(hud);
-        hud->release();
-        hud->SetActive(true);
-        m_MainInterface = hud;
-    }
     return true;
 }
 void c_Game::update(float dt) { c_Scene::update(dt); }
@@ -66,9 +57,6 @@ void c_Game::SetActive(bool active) {
     if (active) m_GamePaused = false;
 }
 void c_Game::SetGamePaused(bool paused) { m_GamePaused = paused; }
-void c_Game::SetAmbient() {}
-void c_Game::SetTransit(const char*, int, int, float) {}
-void c_Game::SetCutscene() {}
 
 c_Game::FrameList c_Game::GetSpriteFrames(const std::string& pattern) const {
     auto it = m_SpriteFrames.find(pattern);

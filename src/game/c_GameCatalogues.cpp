@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "core/Vantor.h"
+#include "core/Scales.h"
 #include "game/CatalogueMath.h"
 #include "game/c_CatalogueReader.h"
 #include "game/c_Game.h"

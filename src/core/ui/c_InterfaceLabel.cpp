@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/Application.h"
-#include "save/c_UserData.h"
+#include "core/c_FrameworkLinks.h"
 
 c_InterfaceLabel* c_InterfaceLabel::create(const char* name, bool hidden) {
     return vx::makeAuto<c_InterfaceLabel>(name, hidden);
@@ -52,7 +52,8 @@ bool c_InterfaceLabel::UsesSystemFont(int language) {
 }
 
 int c_InterfaceLabel::CurrentLanguage() {
-    return g_UserData ? g_UserData->Language : vx::Application::instance().getCurrentLanguageCode();
+    c_FrameworkLinks& links = c_FrameworkLinks::current();
+    return links.HasPlayerState() ? links.Language() : vx::Application::instance().getCurrentLanguageCode();
 }
 
 void c_InterfaceLabel::SetFont(const char* font) {
@@ -72,7 +73,7 @@ void c_InterfaceLabel::SetFont(const char* font) {
                                      : "tolm_fonts/" + m_FontName + ".fnt";
         setBMFontFilePath(path);
         setLineSpacing(-5);
-        if (g_UserData && m_FontName == "letter") setLineSpacing(-16);
+        if (c_FrameworkLinks::current().HasPlayerState() && m_FontName == "letter") setLineSpacing(-16);
     }
     if (getFontAtlas()) setAliasTexParameters();
 }
