@@ -87,7 +87,9 @@ public:
     void ReadHelp(c_CatalogueReader& reader);
     void ReadNPCs(c_CatalogueReader& reader);
     void ReadGameData(c_CatalogueReader& reader);
-    void InitMapEntranceInfo(rapidxml::xml_node<>* root);
+    // The entrances of the game data file's root (a bad entry is reported with its line when the
+    // reader is given).
+    void InitMapEntranceInfo(rapidxml::xml_node<>* root, const c_CatalogueReader* reader = nullptr);
     void InitSecretChests(rapidxml::xml_node<>* root);
     // Deletes every catalogue record and empties the containers.
     void ReleaseCatalogues();
