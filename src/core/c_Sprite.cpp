@@ -90,29 +90,6 @@ c_Sprite::~c_Sprite() {
     setAnimAction(nullptr);
 }
 
-// --- positions, top-down ------------------------------------------------------------------
-
-void c_Sprite::setPosition(float x, float y) {
-    if (vx::Node* p = getParent()) {
-        vx::Sprite::setPosition(x, p->getContentSize().height - y);
-        m_PlacedInParent = true;
-    } else {
-        vx::Sprite::setPosition(x, y);
-    }
-}
-
-void c_Sprite::setPositionX(float x) { vx::Sprite::setPosition(x, getPosition().y); }
-
-float c_Sprite::getPositionY() const {
-    float h = getParent() ? getParent()->getContentSize().height : 0;
-    return h - getPosition().y;
-}
-
-void c_Sprite::setParent(vx::Node* parent) {
-    vx::Sprite::setParent(parent);
-    if (!m_PlacedInParent) setPosition(getPosition().x, getPosition().y);
-}
-
 void c_Sprite::update(float) {}
 
 // --- images -------------------------------------------------------------------------------

@@ -18,26 +18,6 @@ c_InterfaceLabel::c_InterfaceLabel(const char* name, bool hidden) {
 
 c_InterfaceLabel::~c_InterfaceLabel() = default;
 
-void c_InterfaceLabel::setPosition(float x, float y) {
-    if (vx::Node* p = getParent())
-        vx::Label::setPosition(x, p->getContentSize().height - y);
-    else
-        vx::Label::setPosition(x, y);
-}
-
-void c_InterfaceLabel::setPositionX(float x) { vx::Label::setPosition(x, getPosition().y); }
-
-float c_InterfaceLabel::getPositionY() const {
-    // Without a parent the height is 0, as for sprites.
-    float h = getParent() ? getParent()->getContentSize().height : 0;
-    return h - getPosition().y;
-}
-
-void c_InterfaceLabel::setParent(vx::Node* parent) {
-    vx::Label::setParent(parent);
-    setPosition(getPosition().x, getPosition().y);
-}
-
 float c_InterfaceLabel::SystemFontSizeFor(const std::string& font) {
     if (font == "font_extra_extra_small") return 17;
     if (font == "font_extra_small") return 22;
