@@ -21,6 +21,7 @@
 #include "online/Network.h"
 #include "online/c_Cloud.h"
 #include "platform/Application.h"
+#include "platform/FileUtils.h"
 #include "render/SpriteFrameCache.h"
 #include "save/c_UserData.h"
 
@@ -100,6 +101,20 @@ void Vantor::CalculateScales() {
     }
 
     applyZoom();
+}
+
+const std::vector<std::string>& Vantor::BootFiles() {
+    static const std::vector<std::string> files = {"tolm_scenes/text.data", "tolm_scenes/game.data",
+                                                   "tolm_scenes/mainmenu.data", "tolm_res/main0.plist"};
+    return files;
+}
+
+std::vector<std::string> Vantor::MissingBootFiles() {
+    const vx::FileUtils& files = vx::FileUtils::instance();
+    std::vector<std::string> missing;
+    for (const std::string& f : BootFiles())
+        if (!files.isFileExist(f) && !(f.ends_with(".data") && files.isFileExist(f + "c"))) missing.push_back(f);
+    return missing;
 }
 
 char* Vantor::LoadDataFile(const char* path) { return c_DataFile::Load(path ? path : ""); }

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/Director.h"
 #include "core/Scales.h"
@@ -37,6 +39,12 @@ public:
     // Interface scale, game scale and tile size from the visible size (and the zoom setting once
     // the save data exists).
     static void CalculateScales();
+
+    // The files the boot starts from (the texts, the first sheet, the gameplay scene's data and the
+    // title's layout), each in its plain name (a packed data file counts as its plain one).
+    static const std::vector<std::string>& BootFiles();
+    // Those the asset folder lacks.
+    static std::vector<std::string> MissingBootFiles();
 
     // The text of a data file as a new NUL-terminated array (delete[]), never null; the packed
     // variant "<path>c" is preferred.

@@ -56,8 +56,10 @@ bool c_Localization::Load(int code) {
     rapidxml::xml_document<> doc;
     std::string why;
     bool loaded = false;
-    if (!c_XmlText::Parse(doc, text, kFile, &why)) {
-        SendStatistic("BadTextFile", why);
+    if (!*text) {
+        ReportDataFileProblem("BadTextFile", std::string(kFile) + " is missing or empty: every text shows blank");
+    } else if (!c_XmlText::Parse(doc, text, kFile, &why)) {
+        ReportDataFileProblem("BadTextFile", why + ": every text shows blank");
     } else if (rapidxml::xml_node<>* root = doc.first_node("root")) {
         rapidxml::xml_node<>* lang = root->first_node(LanguageElement(code));
         if (!lang) lang = root->first_node("english");
@@ -69,7 +71,12 @@ bool c_Localization::Load(int code) {
                 m_Texts.emplace(id ? id : "", value ? value : "");
             }
             loaded = true;
+        } else {
+            ReportDataFileProblem("BadTextFile", std::string(kFile) + " holds no texts in " + LanguageElement(code) +
+                                                     " nor in english: every text shows blank");
         }
+    } else {
+        ReportDataFileProblem("BadTextFile", std::string(kFile) + " has no root element: every text shows blank");
     }
     delete[] text;
     return loaded;

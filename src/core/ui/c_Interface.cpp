@@ -104,7 +104,9 @@ bool c_Interface::BuildFromText(char* text) {
         if (ok)
             root = doc.first_node("root");
         else
-            SendStatistic("BadLayout", why);
+            ReportDataFileProblem("BadLayout", why + ": the screen \"" + getName() + "\" is empty");
+    } else {
+        ReportDataFileProblem("BadLayout", file + " is missing or empty: the screen \"" + getName() + "\" is empty");
     }
     if (root || ok)
         Init(root);
