@@ -28,7 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "core/c_DataFile.h"
 #include "platform/FileUtils.h"
 

@@ -28,14 +28,13 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
+#include "app/Vantor.h"
 #include "backends/sdl/SdlBackend.h"
 #include "base/Director.h"
-#include "base/Log.h"
-#include "core/AppDelegate.h"
-#include "core/Vantor.h"
+#include "c_DesktopAchievements.h"
 #include "platform/FileUtils.h"
 #include "platform/java/DesktopJavaBridge.h"
-#include "save/c_DesktopAchievements.h"
 
 namespace {
 

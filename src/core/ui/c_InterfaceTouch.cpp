@@ -1,6 +1,6 @@
 #include "core/ui/c_InterfaceTouch.h"
 
-#include "core/Vantor.h"
+#include "core/Scales.h"
 #include "core/c_ClippingNode.h"
 #include "core/c_Input.h"
 #include "core/ui/c_Interface.h"

@@ -22,7 +22,7 @@
 #include "audio/AudioHeader.h"
 #include "base/Director.h"
 #include "base/Log.h"
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "core/c_DataFile.h"
 #include "core/c_Localization.h"
 #include "core/c_Resources.h"
