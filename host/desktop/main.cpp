@@ -12,7 +12,7 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/java/DesktopJavaBridge.h"
-#include "save/c_DesktopAchievements.h"
+#include "c_DesktopAchievements.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/c_DataFile.h"
 #include "core/c_XmlText.h"
 #include "platform/Application.h"
-#include "save/c_UserData.h"
+#include "core/c_FrameworkLinks.h"
 
 c_Localization* g_Localization = nullptr;
 
@@ -46,7 +46,8 @@ void c_Localization::Init() { Load(vx::Application::instance().getCurrentLanguag
 void c_Localization::LoadLanguage() {
     // A catalogue without the saved language falls back to English like the first fill does: an
     // empty catalogue would blank every text, the language screen included.
-    Load(g_UserData ? g_UserData->Language : vx::Application::instance().getCurrentLanguageCode());
+    c_FrameworkLinks& links = c_FrameworkLinks::current();
+    Load(links.HasPlayerState() ? links.Language() : vx::Application::instance().getCurrentLanguageCode());
 }
 
 bool c_Localization::Load(int code) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Vantor.h"
+#include "core/Scales.h"
 #include "core/c_ClippingNode.h"
 #include "core/c_Input.h"
 #include "core/ui/c_Interface.h"

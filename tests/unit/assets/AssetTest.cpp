@@ -25,7 +25,7 @@
 #include "backends/null/NullPlatform.h"
 #include "base/Director.h"
 #include "base/Log.h"
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "core/c_ClippingNode.h"
 #include "core/c_DataFile.h"
 #include "core/c_Localization.h"

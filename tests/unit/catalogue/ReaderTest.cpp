@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CatalogueFixture.h"
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "game/c_HelpList.h"
 #include "game/c_MonsterList.h"
 #include "game/c_NPC.h"

@@ -2,7 +2,7 @@
 #include "SaveFixture.h"
 #include "core/Statistics.h"
 #include "save/StatisticQuery.h"
-#include "save/c_DesktopAchievements.h"
+#include "c_DesktopAchievements.h"
 
 #include <fstream>
 #include <iterator>

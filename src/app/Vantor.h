@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/Director.h"
+#include "core/Scales.h"
 
 struct BigData;
 class c_IntroScreen;
@@ -95,13 +96,3 @@ private:
 
 // The boot scene; set by its init.
 extern Vantor* g_Vantor;
-// Interface scale (1 to 4): every screen coordinate and widget size is multiplied by it.
-extern int g_GlobalScalingInterface;
-// Game scale (1 to 4) and tile size in points (64 or 96): a map position is its column or row
-// times g_TileSize times g_GlobalScalingGame.
-extern int g_GlobalScalingGame;
-extern int g_TileSize;
-
-// The engine's visible size in points, truncated to whole points.
-int GetVisibleWidth();
-int GetVisibleHeight();
