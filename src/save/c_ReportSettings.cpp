@@ -3,8 +3,6 @@
 #include <sstream>
 
 #include "base/Log.h"
-
-#include "base/Log.h"
 #include "platform/FileUtils.h"
 
 const char* const c_ReportSettings::kAchievementNames[kAchievements] = {
@@ -26,9 +24,7 @@ std::string trim(const std::string& s) {
 c_ReportSettings& c_ReportSettings::instance() {
     static c_ReportSettings settings = [] {
         c_ReportSettings s;
-        std::string why;
-        if (!s.Load(vx::FileUtils::instance().getWritablePath() + "reports.cfg", &why))
-            vx::logAt(vx::LogLevel::Warning, "reports: %s", why.c_str());
+        s.Load(vx::FileUtils::instance().getWritablePath() + "reports.cfg");
         return s;
     }();
     return settings;
@@ -55,7 +51,9 @@ bool c_ReportSettings::Load(const std::string& path, std::string* why) {
         &refused);
     if (read == vx::FileUtils::ReadOutcome::Missing) return true;
     if (read == vx::FileUtils::ReadOutcome::Refused) {
-        if (why) *why = path + ": " + refused;
+        const std::string problem = path + ": " + refused;
+        vx::logAt(vx::LogLevel::Warning, "report settings: %s (file ignored)", problem.c_str());
+        if (why) *why = problem;
         return false;
     }
     std::istringstream in(text);

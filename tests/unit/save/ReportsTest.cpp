@@ -234,8 +234,8 @@ TEST_F(ReportsTest, OnTheDesktopUnlocksLandInALocalFile) {
     EXPECT_NE(b.find(" vantor_first_death"), std::string::npos) << b;
 }
 
-// A reports.cfg that is a pipe, a device, a folder or too large is refused unread, named, and the
-// defaults stay.
+// A reports.cfg that is a pipe, a device, a folder or too large is refused unread and named, on
+// the console too, and the defaults stay.
 TEST_F(ReportsTest, OddSettingsFilesAreRefusedAndTheDefaultsKept) {
     oddfiles::HangGuard guard;
     const std::string path = dir() + "/reports.cfg";
@@ -245,9 +245,12 @@ TEST_F(ReportsTest, OddSettingsFilesAreRefusedAndTheDefaultsKept) {
         c_ReportSettings s;
         s.m_StatsHost = "left.over";
         std::string why;
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(s.Load(path, &why));
+        const std::string console = testing::internal::GetCapturedStderr();
         EXPECT_EQ(why.rfind(path + ": ", 0), 0u) << why;
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_NE(console.find(why), std::string::npos) << console;  // said on the console too
         EXPECT_TRUE(s.StatisticsAddress().empty());
         EXPECT_EQ(s.AchievementId(e_Achievement::Kills100), "vantor_kills_100");
     }
