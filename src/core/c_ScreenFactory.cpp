@@ -40,6 +40,7 @@ const std::vector<std::string>& c_ScreenFactory::GenericPopupNames() {
         "popupdiehardcore",   "popupwarningchallenge", "popupwarningscorenotsent",    "popupwarningdatacorrupted",
         "popupwarningunabletosave", "popuprategame",  "popuprestorecomplete",         "popuphelpscore",
         "popuprestorefailed", "popupfirstmanapotion", "popupzoomhelp",                "popupsecretactivated",
-        "popupwarningnoscore", "popuphelpbackup"};
+        "popupwarningnoscore", "popuphelpbackup",     "popupwarningsaveunreadable",  "popupwarningsavereadonly",
+        "popupwarningnotsaved"};
     return names;
 }

@@ -26,7 +26,7 @@ public:
     // Every registered name, sorted.
     static std::vector<std::string> Names();
 
-    // "menu" (a plain menu that is only its layout) and the eighteen generic popups.
+    // "menu" (a plain menu that is only its layout) and the generic popups.
     static void RegisterFramework();
     static const std::vector<std::string>& GenericPopupNames();
 

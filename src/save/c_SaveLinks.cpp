@@ -6,6 +6,7 @@
 #include "core/Vantor.h"
 #include "core/c_Localization.h"
 #include "core/c_SceneManager.h"
+#include "core/ui/c_ConfirmReset.h"
 #include "core/ui/c_Interface.h"
 #include "game/c_Game.h"
 #include "game/c_MonsterList.h"
@@ -185,6 +186,12 @@ public:
     bool HasSceneManager() override { return g_SceneManager != nullptr; }
     void PushMenu(const char* name, int value, bool keepBelowVisible) override {
         if (g_SceneManager) g_SceneManager->PushMenu(name, value, 0, keepBelowVisible, nullptr);
+    }
+    void PushWarnings(const char* name, const char* next) override {
+        if (g_SceneManager) g_SceneManager->PushMenu(name, 0, 0, false, next);
+    }
+    void SetPopupFill(const char* name, const std::string& fill) override {
+        c_ConfirmReset::SetMessageFill(name ? name : "", fill);
     }
 
     int LastCloudProgress() override { return g_Vantor ? g_Vantor->m_LastCloudProgress : 0; }

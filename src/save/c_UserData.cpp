@@ -2,6 +2,7 @@
 
 #include <rapidxml.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -242,6 +243,12 @@ int c_UserData::GetNbCreated(int id) const { return objectId(id) ? m_BigData.m_N
 
 int c_UserData::GetNbGathered(int id) const {
     return objectId(id) ? static_cast<uint16_t>(m_BigData.m_NbGathered[id]) : 0;
+}
+
+void c_UserData::AddGathered(int id, int amount) {
+    if (!objectId(id)) return;
+    const long sum = static_cast<long>(static_cast<uint16_t>(m_BigData.m_NbGathered[id])) + amount;
+    m_BigData.m_NbGathered[id] = static_cast<int16_t>(static_cast<uint16_t>(std::clamp<long>(sum, 0, UINT16_MAX)));
 }
 
 void c_UserData::AddInventory(int id, int amount, bool silent) {

@@ -2,16 +2,21 @@
 // is one transaction (write-ahead journal, full synchronous writes) and the journal is folded
 // back into the file after it, so the file alone holds the last save between saves.
 //
-// A save that exists but cannot be read is never deleted or written over: it is moved aside (with
-// its journal files) under a dated name, the player is warned and the game starts anew.
+// A save that exists but cannot be read is never deleted or written over. A damaged one is moved
+// aside (with its journal files) under a dated name and the game starts anew; one that may be whole
+// but cannot be read at the moment is tried again and, failing that, left where it is while the run
+// saves nothing. The player is told either way.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-
+#include <thread>
 
 #include "base/Log.h"
 #include "core/c_DataFile.h"
@@ -36,6 +41,42 @@ bool fileExists(const std::string& path, off_t* size = nullptr) {
     return true;
 }
 
+// Reading a save that may be whole: tries, and the pause between them. A lock held by another
+// process has already been waited for by the busy timeout of each try.
+constexpr int kReadTries = 3;
+constexpr auto kReadPause = std::chrono::milliseconds(300);
+constexpr int kReadBusyMs = 1000;
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// Whether a save can be written at `path`: its folder (which must take the journal files) and the
+// file itself when there is one.
+bool writable(const std::string& path) {
+    if (::access(folderOf(path).c_str(), W_OK) != 0) return false;
+    return ::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0;
+}
+
+// The file as a read-only, immutable database: no lock, no journal file made, nothing written.
+// Only sound while no write-ahead journal holds part of the save.
+std::string immutableUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            (c && std::strchr("/._-~", c))) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 // The codes that say the file holds no database of ours, as opposed to a failure of the moment
 // (permissions, a full disk, a lock) that leaves the file as it was.
 bool notADatabase(int code) {
@@ -43,14 +84,33 @@ bool notADatabase(int code) {
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
+// The codes of a file that could not be read at the moment (a lock, the disk, memory, permissions)
+// and may hold a whole save. Any other failure means the file was read and is not a save of ours.
+bool forTheMoment(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOMEM:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+        case SQLITE_PROTOCOL:
+        case SQLITE_INTERRUPT: return true;
+        default: return false;
+    }
+}
+
 // One connection, closed with the journal folded back in whatever happened.
 class Connection {
 public:
-    explicit Connection(const std::string& path, int flags) {
+    // `busyMs`: how long a statement waits for a lock another connection holds.
+    Connection(const std::string& path, int flags, int busyMs = 2000) {
         m_open = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
         if (m_open == SQLITE_OK) {
             sqlite3_extended_result_codes(m_db, 1);
-            sqlite3_busy_timeout(m_db, 2000);
+            sqlite3_busy_timeout(m_db, busyMs);
         }
     }
     ~Connection() {
@@ -198,21 +258,25 @@ struct ReadResult {
     std::string problem;     // empty when loaded
 };
 
-ReadResult readRow(c_UserData& user, const std::string& path) {
+enum class Access { ReadWrite, ReadOnly, Immutable };
+
+ReadResult readRow(c_UserData& user, const std::string& path, Access access) {
     ReadResult r;
     auto bad = [&](std::string why, bool transient = false) {
         r.problem = std::move(why);
         r.transient = transient;
         return r;
     };
-    Connection c(path, SQLITE_OPEN_READWRITE);
-    if (c.openCode() != SQLITE_OK) return bad("open failed " + std::to_string(c.openCode()), true);
+    Connection c(access == Access::Immutable ? immutableUri(path) : path,
+                 access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                 kReadBusyMs);
+    if (c.openCode() != SQLITE_OK) return bad("open failed " + std::to_string(c.openCode()), forTheMoment(c.openCode()));
     // Nothing is written before the file has shown itself to be our save: a file that is not is
     // kept exactly as it was found.
     c.leaveUntouched();
     auto sqlProblem = [&](const char* what) {
         int code = c.errcode();
-        return bad(std::string(what) + " " + std::to_string(code), !notADatabase(code));
+        return bad(std::string(what) + " " + std::to_string(code), forTheMoment(code));
     };
     {
         Statement check(c.db(), kTableCheck);
@@ -253,32 +317,62 @@ ReadResult readRow(c_UserData& user, const std::string& path) {
             return bad("bigdata blob of " + std::to_string(n) + " bytes");
         std::memcpy(&user.m_BigData, bytes, sizeof(BigData));
     }
-    c.exec("PRAGMA journal_mode=WAL");
-    c.exec("PRAGMA synchronous=FULL");
-    c.leaveUntouched(false);
+    if (access == Access::ReadWrite) {
+        c.exec("PRAGMA journal_mode=WAL");
+        c.exec("PRAGMA synchronous=FULL");
+        c.leaveUntouched(false);
+    }
     r.loaded = true;
     return r;
 }
 
 }  // namespace
 
+void c_UserData::Warn(const char* popup, const std::string& fill) {
+    bool waiting = false;
+    for (s_Warning& w : m_PendingWarnings) {
+        if (w.popup == popup) {
+            w.fill = fill;
+            waiting = true;
+        }
+    }
+    if (!waiting) m_PendingWarnings.push_back({popup, fill});
+    if (!m_StartingUp) ShowPendingWarning();
+}
+
 void c_UserData::ShowPendingWarning() {
-    if (m_PendingWarning.empty()) return;
+    m_StartingUp = false;
     c_SaveLinks& links = c_SaveLinks::current();
-    if (!links.HasSceneManager()) return;
-    links.PushMenu(m_PendingWarning.c_str(), 0, false);
-    m_PendingWarning.clear();
+    if (!links.HasSceneManager()) {
+        m_PendingWarnings.clear();
+        return;
+    }
+    if (m_PendingWarnings.empty()) return;
+    // The manager opens one screen and one more over it per request: the earlier warning on top,
+    // read first.
+    const size_t shown = std::min<size_t>(m_PendingWarnings.size(), 2);
+    for (size_t i = 0; i < shown; ++i)
+        links.SetPopupFill(m_PendingWarnings[i].popup.c_str(), m_PendingWarnings[i].fill);
+    if (shown == 2)
+        links.PushWarnings(m_PendingWarnings[1].popup.c_str(), m_PendingWarnings[0].popup.c_str());
+    else
+        links.PushWarnings(m_PendingWarnings[0].popup.c_str(), nullptr);
+    m_PendingWarnings.erase(m_PendingWarnings.begin(), m_PendingWarnings.begin() + static_cast<long>(shown));
 }
 
 void c_UserData::SaveUserData() {
     c_SaveLinks& links = c_SaveLinks::current();
     vx::Journal& journal = vx::Journal::get("save");
-    if (!ValidUserData(this)) {
-        journal.add("refused: the state fails the validity check");
-        if (links.HasSceneManager()) links.PushMenu("popupwarningdatacorrupted", 0, false);
+    const std::string path = savePath();
+    if (m_SaveBlocked) {
+        journal.add("skipped: the save that could not be read stays as it is");
         return;
     }
-    const std::string path = savePath();
+    if (!ValidUserData(this)) {
+        journal.add("refused: the state fails the validity check");
+        Warn("popupwarningnotsaved", path);
+        return;
+    }
     auto failed = [&](const char* stat, int code) {
         if (!m_SaveFailureReported) {
             m_SaveFailureReported = true;
@@ -286,7 +380,7 @@ void c_UserData::SaveUserData() {
         }
         journal.addf("failed: %s %d", stat, code);
         vx::logAt(vx::LogLevel::Warning, "save: could not write %s (%s %d)", path.c_str(), stat, code);
-        if (links.HasSceneManager()) links.PushMenu("popupwarningunabletosave", 0, false);
+        Warn(writable(path) ? "popupwarningunabletosave" : "popupwarningsavereadonly", path);
     };
 
     // The save that could not be read at start-up stays in place until it can be moved aside.
@@ -325,6 +419,8 @@ void c_UserData::ForgetLoadedState() {
 }
 
 void c_UserData::LoadUserData() {
+    m_StartingUp = true;
+    vx::Journal& journal = vx::Journal::get("save");
     const std::string path = savePath();
     off_t size = 0;
     const bool exists = fileExists(path, &size);
@@ -332,32 +428,55 @@ void c_UserData::LoadUserData() {
     const bool wal = fileExists(path + "-wal", &walSize) && walSize > 0;
     // Only where there truly is no save does the first save write the new-game state.
     if (!exists || (size == 0 && !wal)) {
-        vx::Journal::get("save").add("no save: first start");
+        journal.add("no save: first start");
         SaveUserData();
         return;
     }
-    ReadResult r = readRow(*this, path);
+    // A folder that cannot be written takes no journal files: the save is read as it lies, unless
+    // a journal beside it holds part of it.
+    bool readOnly = false;
+    auto read = [&] {
+        readOnly = !writable(path);
+        return readRow(*this, path, !readOnly ? Access::ReadWrite : wal ? Access::ReadOnly : Access::Immutable);
+    };
+    ReadResult r = read();
+    for (int tries = 1; !r.loaded && !r.empty && r.transient && tries < kReadTries; ++tries) {
+        ForgetLoadedState();
+        std::this_thread::sleep_for(kReadPause);
+        r = read();
+    }
     if (r.empty) {
-        vx::Journal::get("save").add("no save: empty database");
+        journal.add("no save: empty database");
         SaveUserData();
         return;
     }
     if (!r.loaded) {
         ForgetLoadedState();
-        std::string movedTo;
-        const bool moved = !r.transient && moveAside(path, "unread", &movedTo);
-        m_UnreadSaveInPlace = !moved;
         SendStat("SaveUnreadable", r.problem.c_str());
-        vx::Journal::get("save").addf("unreadable: %s", r.problem.c_str());
+        journal.addf("unreadable: %s", r.problem.c_str());
+        if (r.transient) {
+            // It may be whole: nothing this run holds was loaded from it, so nothing replaces it.
+            m_SaveBlocked = true;
+            vx::logAt(vx::LogLevel::Warning, "save: %s could not be read (%s); left in place, this run saves nothing",
+                      path.c_str(), r.problem.c_str());
+            Warn("popupwarningsaveunreadable", path);
+            return;
+        }
+        std::string movedTo;
+        const bool moved = moveAside(path, "unread", &movedTo);
+        m_UnreadSaveInPlace = !moved;
         vx::logAt(vx::LogLevel::Warning, "save: %s could not be read (%s); %s", path.c_str(), r.problem.c_str(),
                   moved ? ("kept as " + movedTo).c_str() : "left in place");
-        m_PendingWarning = "popupwarningdatacorrupted";
-        ShowPendingWarning();
+        Warn("popupwarningdatacorrupted", moved ? movedTo : path);
         return;
     }
-    vx::Journal::get("save").add("loaded");
+    journal.add(readOnly ? "loaded read-only" : "loaded");
     ApplyLoadRepairs();
     RepairLoadedState(true);
+    if (readOnly) {
+        vx::logAt(vx::LogLevel::Warning, "save: %s cannot be written; loaded, and nothing will be saved", path.c_str());
+        Warn("popupwarningsavereadonly", path);
+    }
 }
 
 void c_UserData::ApplyLoadRepairs() {
