@@ -196,6 +196,9 @@ public:
     void LoadUserData();
     // The range check a state must pass before it is written or accepted from the cloud.
     bool ValidUserData(const c_UserData* data) const;
+    // What the validity check refuses in a state, in words ("map \"x\" has no file ..."); empty
+    // when it passes.
+    static std::string WhyInvalid(const c_UserData& data);
     // Checks the fields that index tables or name files (ids, levels, positions, map names) and,
     // with repair, puts each one found out of range back in range and reports it. Returns the
     // number of fields found out of range.
@@ -276,6 +279,7 @@ private:
     std::vector<s_Warning> m_PendingWarnings;
     bool m_StartingUp = false;           // from LoadUserData until the title stands
     bool m_SaveFailureReported = false;  // one report of a failed open or write per run
+    bool m_RefusalReported = false;      // one report of a state the check refuses per run
     bool m_UnreadSaveInPlace = false;    // a damaged save still sits at save.db: moved aside first
     bool m_SaveBlocked = false;          // a save that could not be read sits at save.db: no writes
     struct s_Upload {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <ctime>
 #include <thread>
 
@@ -374,8 +375,15 @@ void c_UserData::SaveUserData() {
         journal.add("skipped: the save that could not be read stays as it is");
         return;
     }
-    if (!ValidUserData(this)) {
+    if (const std::string why = WhyInvalid(*this); !why.empty()) {
         journal.add("refused: the state fails the validity check");
+        // Said once a run: a state that fails stays failing until something mends it, and every
+        // change of state tries to save.
+        if (!m_RefusalReported) {
+            m_RefusalReported = true;
+            vx::logAt(vx::LogLevel::Warning, "save: not saved, the state fails the check: %s", why.c_str());
+            SendStat("SaveRefused", why.c_str());
+        }
         Warn("popupwarningnotsaved", path);
         return;
     }
@@ -649,16 +657,46 @@ int c_UserData::RepairLoadedState(bool repair) {
     return found;
 }
 
-bool c_UserData::ValidUserData(const c_UserData* data) const {
-    if (!data) return false;
-    const c_UserData& d = *data;
-    auto in = [](int v, int low, int high) { return v >= low && v <= high; };
-    return mapFileExists(d.CurrentMap) && mapFileExists(d.RespawnMap) && in(d.Time, 0, 100000) &&
-           in(d.RespawnPositionX, 0, 179) && in(d.RespawnPositionY, 0, 179) && in(d.PlayerPosX, 0, 179) &&
-           in(d.PlayerPosY, 0, 179) && in(d.OutsideMapPosX, 0, 179) && in(d.OutsideMapPosY, 0, 179) &&
-           in(d.OutsideMapSizeX, 0, 180) && in(d.OutsideMapSizeY, 0, 180) && in(d.OutsideMapID, 0, 500) &&
-           in(d.MaxHP, 0, 1500) && in(d.Sexe, 0, 3) && in(d.Body, 0, 4) && in(d.PantsColor, 0, 5) &&
-           in(d.ShirtColor, 0, 4) && in(d.Hair, 0, 7) && in(d.HairColor, 0, 8) && d.Pants == 0 && d.Shirt == 0 &&
-           in(d.FirstLaunch, 0, 8) && d.Language >= -1 && in(d.ChallengeLevel, 0, 1) && in(d.ZoomLevel, 0, 1) &&
-           in(d.ExtraDamage, 0, 1000) && in(d.ExtraDefense, 0, 1000);
+bool c_UserData::ValidUserData(const c_UserData* data) const { return data && WhyInvalid(*data).empty(); }
+
+std::string c_UserData::WhyInvalid(const c_UserData& d) {
+    for (const auto& [field, name] : {std::pair{"CurrentMap", &d.CurrentMap}, std::pair{"RespawnMap", &d.RespawnMap}})
+        if (!mapFileExists(*name))
+            return std::string(field) + " \"" + name->substr(0, 64) + "\" names no map file (tolm_scenes/tolm_maps/" +
+                   (safeMapName(*name) ? *name : std::string("...")) + ".data)";
+    const struct {
+        const char* field;
+        int value, low, high;
+    } ranges[] = {
+        {"Time", d.Time, 0, 100000},
+        {"RespawnPositionX", d.RespawnPositionX, 0, 179},
+        {"RespawnPositionY", d.RespawnPositionY, 0, 179},
+        {"PlayerPosX", d.PlayerPosX, 0, 179},
+        {"PlayerPosY", d.PlayerPosY, 0, 179},
+        {"OutsideMapPosX", d.OutsideMapPosX, 0, 179},
+        {"OutsideMapPosY", d.OutsideMapPosY, 0, 179},
+        {"OutsideMapSizeX", d.OutsideMapSizeX, 0, 180},
+        {"OutsideMapSizeY", d.OutsideMapSizeY, 0, 180},
+        {"OutsideMapID", d.OutsideMapID, 0, 500},
+        {"MaxHP", d.MaxHP, 0, 1500},
+        {"Sexe", d.Sexe, 0, 3},
+        {"Body", d.Body, 0, 4},
+        {"PantsColor", d.PantsColor, 0, 5},
+        {"ShirtColor", d.ShirtColor, 0, 4},
+        {"Hair", d.Hair, 0, 7},
+        {"HairColor", d.HairColor, 0, 8},
+        {"Pants", d.Pants, 0, 0},
+        {"Shirt", d.Shirt, 0, 0},
+        {"FirstLaunch", d.FirstLaunch, 0, 8},
+        {"Language", d.Language, -1, INT_MAX},
+        {"ChallengeLevel", d.ChallengeLevel, 0, 1},
+        {"ZoomLevel", d.ZoomLevel, 0, 1},
+        {"ExtraDamage", d.ExtraDamage, 0, 1000},
+        {"ExtraDefense", d.ExtraDefense, 0, 1000},
+    };
+    for (const auto& r : ranges)
+        if (r.value < r.low || r.value > r.high)
+            return std::string(r.field) + " " + std::to_string(r.value) + " is outside " + std::to_string(r.low) + ".." +
+                   (r.high == INT_MAX ? std::string("") : std::to_string(r.high));
+    return {};
 }

@@ -330,7 +330,11 @@ TEST_F(SaveDatabaseTest, TheValidityCheckRefusesEachBoundAndKeepsTheOldRow) {
         g_UserData = user.get();
         row.change(*user);
         EXPECT_FALSE(user->ValidUserData(user.get())) << row.rule;
+        // The reason names the field that fails.
+        const std::string field = std::string(row.rule).substr(0, std::string(row.rule).find(' '));
+        EXPECT_EQ(c_UserData::WhyInvalid(*user).rfind(field + " ", 0), 0u) << c_UserData::WhyInvalid(*user);
         links.menus.clear();
+        vx::Journal::get("stats").clear();
         user->SaveUserData();
         // Not a damaged save and no new game: the state is refused and the last save named.
         EXPECT_EQ(links.menus, std::vector<std::string>{"popupwarningnotsaved"}) << row.rule;
@@ -338,6 +342,9 @@ TEST_F(SaveDatabaseTest, TheValidityCheckRefusesEachBoundAndKeepsTheOldRow) {
         const Row after = readRow(dbPath());
         EXPECT_EQ(after.data, before.data) << row.rule;
         EXPECT_EQ(after.big, before.big) << row.rule;
+        // Said once on the console and as a statistic, however often the state tries to save.
+        user->SaveUserData();
+        EXPECT_EQ(vx::Journal::get("stats").count("SaveRefused " + field), 1u) << row.rule;
     }
     EXPECT_EQ(saves(), 1u);
 }
