@@ -1,9 +1,14 @@
 # Runs one scenario: a fresh save folder, the program with its arguments, then every EXPECT regex must
-# match the output (stdout and stderr together) and no REJECT regex may.
+# match the output (stdout and stderr together) and no REJECT regex may. With EXIT the exit code must
+# be that; with SCREENSHOT (a file) and SCREENSHOT_SIZE (WxH) the run must have left a PNG of that
+# size there.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(SAVE)
   file(COPY_FILE ${SAVE} ${DIR}/save.db)
+endif()
+if(SCREENSHOT)
+  file(REMOVE ${SCREENSHOT})
 endif()
 execute_process(COMMAND ${EXE} --save-dir ${DIR} ${ARGS}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 280)
@@ -22,6 +27,25 @@ foreach(re IN LISTS REJECT)
     string(APPEND failed "  rejected: ${re}\n")
   endif()
 endforeach()
+if(NOT "${EXIT}" STREQUAL "" AND NOT "${rc}" STREQUAL "${EXIT}")
+  string(APPEND failed "  exit code ${rc}, expected ${EXIT}\n")
+endif()
+if(SCREENSHOT)
+  if(NOT EXISTS ${SCREENSHOT})
+    string(APPEND failed "  no screenshot at ${SCREENSHOT}\n")
+  else()
+    # The PNG signature, then the header chunk's width and height (big-endian).
+    file(READ ${SCREENSHOT} head LIMIT 24 HEX)
+    string(SUBSTRING "${head}" 0 16 signature)
+    string(SUBSTRING "${head}" 32 8 w)
+    string(SUBSTRING "${head}" 40 8 h)
+    math(EXPR w "0x${w}")
+    math(EXPR h "0x${h}")
+    if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT "${w}x${h}" STREQUAL "${SCREENSHOT_SIZE}")
+      string(APPEND failed "  screenshot is not a ${SCREENSHOT_SIZE} PNG (${signature}, ${w}x${h})\n")
+    endif()
+  endif()
+endif()
 if(failed)
   message(FATAL_ERROR "scenario failed (exit ${rc}):\n${failed}--- output ---\n${all}")
 endif()

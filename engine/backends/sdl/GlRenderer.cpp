@@ -336,6 +336,9 @@ bool GlRenderer::init(std::string* error) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
     if (maxTex > 0) m_maxTextureSize = maxRb > 0 ? std::min(maxTex, maxRb) : maxTex;
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    if (maxViewport[0] > 0 && maxViewport[1] > 0) m_maxViewportSide = std::min(maxViewport[0], maxViewport[1]);
 
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m->windowFbo);
     m->drainErrors("context setup");
