@@ -92,9 +92,9 @@ private:
     };
 
     std::unordered_map<std::string, Mix_Chunk*> m_chunks;
-    std::map<int, Waiting> m_waiting;    // by voice number
-    std::set<std::string> m_decoding;    // paths handed to the decoder, not yet taken back
-    bool m_paused = false;               // pauseAll() until resumeAll(): waiting voices wait on
+    std::map<int, Waiting> m_waiting;  // by voice number
+    std::set<std::string> m_decoding;  // paths handed to the decoder, not yet taken back
+    bool m_paused = false;             // pauseAll() until resumeAll(): waiting voices wait on
 
     // Shared with the decoder thread.
     std::mutex m_decodeMutex;

@@ -358,7 +358,8 @@ int SdlBackend::frameLoop() {
         std::fprintf(stderr,
                      "sdl backend: no frame limit given, stopped %lld frames after the script's last event "
                      "(%lld frames)\n",
-                     static_cast<long long>(InputScript::kFramesAfterLastEvent), static_cast<long long>(m->frames));
+                     static_cast<long long>(InputScript::kFramesAfterLastEvent),
+                     static_cast<long long>(m->frames));
     return static_cast<int>(m->frames);
 }
 

@@ -34,12 +34,15 @@ struct KeyPair {
     KeyCode key;
 };
 constexpr KeyPair kKeys[] = {
-    {SDLK_LEFT, KeyCode::LeftArrow},    {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_UP, KeyCode::UpArrow},
-    {SDLK_DOWN, KeyCode::DownArrow},    {SDLK_SPACE, KeyCode::Space},      {SDLK_RETURN, KeyCode::Enter},
-    {SDLK_KP_ENTER, KeyCode::Enter},    {SDLK_ESCAPE, KeyCode::Escape},    {SDLK_AC_BACK, KeyCode::Escape},
-    {SDLK_TAB, KeyCode::Tab},           {SDLK_PAGEUP, KeyCode::PageUp},    {SDLK_PAGEDOWN, KeyCode::PageDown},
-    {SDLK_LSHIFT, KeyCode::ShiftLeft},  {SDLK_RSHIFT, KeyCode::ShiftRight}, {SDLK_LCTRL, KeyCode::CtrlLeft},
-    {SDLK_RCTRL, KeyCode::CtrlRight},   {SDLK_LALT, KeyCode::AltLeft},     {SDLK_RALT, KeyCode::AltRight},
+    {SDLK_LEFT, KeyCode::LeftArrow},      {SDLK_RIGHT, KeyCode::RightArrow},
+    {SDLK_UP, KeyCode::UpArrow},          {SDLK_DOWN, KeyCode::DownArrow},
+    {SDLK_SPACE, KeyCode::Space},         {SDLK_RETURN, KeyCode::Enter},
+    {SDLK_KP_ENTER, KeyCode::Enter},      {SDLK_ESCAPE, KeyCode::Escape},
+    {SDLK_AC_BACK, KeyCode::Escape},      {SDLK_TAB, KeyCode::Tab},
+    {SDLK_PAGEUP, KeyCode::PageUp},       {SDLK_PAGEDOWN, KeyCode::PageDown},
+    {SDLK_LSHIFT, KeyCode::ShiftLeft},    {SDLK_RSHIFT, KeyCode::ShiftRight},
+    {SDLK_LCTRL, KeyCode::CtrlLeft},      {SDLK_RCTRL, KeyCode::CtrlRight},
+    {SDLK_LALT, KeyCode::AltLeft},        {SDLK_RALT, KeyCode::AltRight},
     {SDLK_BACKSPACE, KeyCode::Backspace}, {SDLK_KP_0, KeyCode::Num0},
 };
 
@@ -289,7 +292,8 @@ void SdlEvents::feed(const ScriptEvent& ev) {
         constexpr size_t kRoom = sizeof(e.text.text) - 1;
         for (size_t at = 0; at < ev.text.size();) {
             size_t n = std::min(kRoom, ev.text.size() - at);
-            while (n < ev.text.size() - at && n > 0 && (static_cast<unsigned char>(ev.text[at + n]) & 0xC0) == 0x80)
+            while (n < ev.text.size() - at && n > 0 &&
+                   (static_cast<unsigned char>(ev.text[at + n]) & 0xC0) == 0x80)
                 --n;
             e = SDL_Event{};
             e.type = SDL_TEXTINPUT;

@@ -280,9 +280,9 @@ TEST_F(SdlBackendTest, AScriptDrivesTheWindowUpToItsScreenshot) {
     struct Case {
         const char* name;
         const char* script;
-        int64_t frames;     // -1: no limit given
-        int64_t framesRun;  // frames counted, drawn or not
-        int updates;        // frames drawn
+        int64_t frames;                 // -1: no limit given
+        int64_t framesRun;              // frames counted, drawn or not
+        int updates;                    // frames drawn
         vx::Color4B top, bottom, left;  // at (40,5), (40,42) and (3,42)
     };
     const Case cases[] = {
@@ -290,8 +290,8 @@ TEST_F(SdlBackendTest, AScriptDrivesTheWindowUpToItsScreenshot) {
          blue, green, white},
         {"Space pressed and released", "1 key_down Space\n2 key_up Space\n", 5, 5, 5, red, green, green},
         {"finger on the bottom half", "1 down 3 40 40\n2 up 3 40 40\n", 4, 4, 4, red, blue, blue},
-        {"frames in the background count without drawing", "2 background\n6 foreground\n6 down 0 40 40\n", 10,
-         10, 6, red, blue, blue},
+        {"frames in the background count without drawing", "2 background\n6 foreground\n6 down 0 40 40\n", 10, 10,
+         6, red, blue, blue},
         {"no limit: a second after the last event", "3 down 0 40 5\n", -1, 3 + 1 + 60, 64, blue, green, green},
         {"the script ends the run", "4 end\n", 100, 4, 4, red, green, green},
     };

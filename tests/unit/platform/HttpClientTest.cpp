@@ -193,7 +193,8 @@ std::optional<double> withSilentResolver(const std::function<double(int)>& body,
         addr.sin_port = htons(53);
         ::inet_pton(AF_INET, "127.83.71.1", &addr.sin_addr);
         bool ready = fd >= 0 && ::write(fd, text, sizeof text - 1) == static_cast<ssize_t>(sizeof text - 1) &&
-                     ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                     ::unshare(CLONE_NEWNS) == 0 &&
+                     ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                      ::mount(conf, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0 && dns >= 0 &&
                      ::bind(dns, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
         if (fd >= 0) ::unlink(conf);
@@ -264,7 +265,8 @@ TEST_F(HttpClientTest, ShutdownAbandonsAWorkerStuckInItsLookup) {
     client->shutdown();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 2.0);
-    EXPECT_TRUE(journal().contains("abandoned " + server.url("/stuck") + " (still under way 0.2 s after shutdown)"));
+    EXPECT_TRUE(
+        journal().contains("abandoned " + server.url("/stuck") + " (still under way 0.2 s after shutdown)"));
     EXPECT_TRUE(journal().contains("dropped " + server.url("/queued") + " (shut down)"));
     EXPECT_EQ(vx::HttpClient::abandonedWorkers(), 1u);
     EXPECT_EQ(client->pendingCount(), 0u);
@@ -279,6 +281,6 @@ TEST_F(HttpClientTest, ShutdownAbandonsAWorkerStuckInItsLookup) {
     for (int i = 0; i < 1000 && vx::HttpClient::abandonedWorkers() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(vx::HttpClient::abandonedWorkers(), 0u);
-    EXPECT_TRUE(server.requestLines().empty());  // the stop came first: the lookup never ran
+    EXPECT_TRUE(server.requestLines().empty());            // the stop came first: the lookup never ran
     EXPECT_EQ(journal().count(server.url("/stuck")), 2u);  // "GET" and "abandoned" only
 }
