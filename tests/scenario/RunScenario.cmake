@@ -1,7 +1,7 @@
 # Runs one scenario: a fresh save folder, the program with its arguments, then every EXPECT regex must
-# match the output (stdout and stderr together) and no REJECT regex may. With EXIT the exit code must
-# be that; with SCREENSHOT (a file) and SCREENSHOT_SIZE (WxH) the run must have left a PNG of that
-# size there.
+# match the output (stdout and stderr together) and no REJECT regex may. With DROP the program runs on
+# a copy of the built assets (ASSETS) without those files; with RC its exit code must be that; with
+# SCREENSHOT (a file) and SCREENSHOT_SIZE (WxH) the run must have left a PNG of that size there.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(SAVE)
@@ -10,8 +10,21 @@ endif()
 if(SCREENSHOT)
   file(REMOVE ${SCREENSHOT})
 endif()
-execute_process(COMMAND ${EXE} --save-dir ${DIR} ${ARGS}
+set(data "")
+if(DROP)
+  set(copy ${DIR}_assets)
+  file(REMOVE_RECURSE ${copy})
+  file(COPY ${ASSETS}/ DESTINATION ${copy})
+  foreach(f IN LISTS DROP)
+    file(REMOVE_RECURSE ${copy}/${f})
+  endforeach()
+  set(data --data ${copy})
+endif()
+execute_process(COMMAND ${EXE} --save-dir ${DIR} ${data} ${ARGS}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 280)
+if(NOT "${RC}" STREQUAL "" AND NOT rc EQUAL "${RC}")
+  message(FATAL_ERROR "scenario failed: exit ${rc}, expected ${RC}\n--- output ---\n${out}${err}")
+endif()
 file(GLOB kept RELATIVE ${DIR} ${DIR}/*)
 list(SORT kept)
 string(REPLACE ";" " " kept "${kept}")
@@ -27,9 +40,6 @@ foreach(re IN LISTS REJECT)
     string(APPEND failed "  rejected: ${re}\n")
   endif()
 endforeach()
-if(NOT "${EXIT}" STREQUAL "" AND NOT "${rc}" STREQUAL "${EXIT}")
-  string(APPEND failed "  exit code ${rc}, expected ${EXIT}\n")
-endif()
 if(SCREENSHOT)
   if(NOT EXISTS ${SCREENSHOT})
     string(APPEND failed "  no screenshot at ${SCREENSHOT}\n")

@@ -2,9 +2,10 @@
 #include "SaveFixture.h"
 #include "core/Statistics.h"
 #include "save/StatisticQuery.h"
-#include "save/c_DesktopAchievements.h"
+#include "c_DesktopAchievements.h"
 
 #include <fstream>
+#include <iterator>
 
 using ReportsTest = SaveTest;
 
@@ -131,6 +132,55 @@ TEST_F(ReportsTest, AchievementIdentifiersAreSettings) {
     EXPECT_EQ(unlocked(), std::vector<std::string>{"CgkI_k100"});
     s.Reset();
     EXPECT_TRUE(s.StatisticsAddress().empty());
+}
+
+TEST_F(ReportsTest, EveryUnreadableSettingsLineIsReportedWithItsNumber) {
+    const std::string path = dir() + "/reports.cfg";
+    // Line by line: what the file says, and whether it can be read.
+    const struct {
+        const char* text;
+        bool readable;
+    } lines[] = {
+        {"# settings of the test", true},
+        {"stats.host = stats.example.org", true},
+        {"stats.hots = typo.example.org", false},     // unknown key
+        {"", true},
+        {"stats.scheme = ftp", false},                 // a scheme that cannot be used
+        {"stats.path", false},                         // no '='
+        {"achievement.kills_100 = CgkI_k100", true},
+        {"achievement.kills_100 =", false},           // an empty identifier
+        {"achievement.no_such_one = x", false},       // no such achievement
+        {"= value", false},                            // no key
+        {"\t stats.path = /s2 \r", true},
+    };
+    {
+        std::ofstream out(path);
+        for (const auto& l : lines) out << l.text << "\n";
+    }
+    c_ReportSettings& s = c_ReportSettings::instance();
+    std::string why;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.Load(path, &why));
+    const std::string console = testing::internal::GetCapturedStderr();
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const std::string where = path + ":" + std::to_string(i + 1) + ":";
+        EXPECT_EQ(console.find(where) != std::string::npos, !lines[i].readable) << where << "\n" << console;
+    }
+    EXPECT_NE(why.find(path + ":3:"), std::string::npos) << why;  // the first one
+    // The readable lines are all kept.
+    EXPECT_EQ(s.StatisticsAddress(), "https://stats.example.org/s2");
+    EXPECT_EQ(s.AchievementId(e_Achievement::Kills100), "CgkI_k100");
+    EXPECT_EQ(s.AchievementId(e_Achievement::Kills1500), "vantor_kills_1500");
+
+    // A file without a fault says nothing.
+    {
+        std::ofstream out(path);
+        out << "stats.host = h\n";
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(s.Load(path));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("reports.cfg"), std::string::npos);
+    s.Reset();
 }
 
 TEST_F(ReportsTest, StatisticQueryKeysAndEncoding) {
