@@ -224,6 +224,11 @@ int SdlAudioDevice::playLater(const std::string& path, std::vector<uint8_t> data
 }
 
 void SdlAudioDevice::decodeLoop() {
+    // The decoders report errors through the library's per-thread error text, which only its own
+    // threads free by themselves.
+    struct FreeThreadState {
+        ~FreeThreadState() { SDL_TLSCleanup(); }
+    } freeThreadState;
     for (;;) {
         Decode job;
         {
