@@ -1042,6 +1042,10 @@ bool GlRenderer::readPixels(TargetHandle target, int width, int height, std::vec
 void GlRenderer::present() {
     ++m_stats.frames;
     m->windowStencilDirty = true;
+    // A swap shows the frame and sends its drawing off, except on a surface with nothing to show
+    // (the offscreen video driver), where it does nothing: there the driver would pile frames up
+    // and draw many of them at once, in one very long frame.
+    glFlush();
     if (m_presentHook) m_presentHook();
 }
 
