@@ -1,4 +1,5 @@
-// Scripted input for the headless backend: what the player does, frame by frame.
+// Scripted input: what the player does, frame by frame. The headless backend hands each event to
+// the game as it is; the window backend turns it into the window events a player would cause.
 //
 // One event per line, `<frame> <event> <args>`, frames counted from 0 and never going back.
 // Blank lines and `#` comments (whole lines or after an event) are allowed. Coordinates are window
@@ -40,6 +41,9 @@ struct ScriptEvent {
 
 class InputScript {
 public:
+    // Without a frame limit, a scripted run stops this many frames after the script's last event.
+    static constexpr int64_t kFramesAfterLastEvent = 60;
+
     // Parses a whole script. On failure returns false and sets `error` to "<source>:<line>: <what>";
     // `out` then holds nothing.
     static bool parse(const std::string& text, const std::string& source, InputScript* out,
