@@ -402,8 +402,10 @@ bool parseLegend(const std::string& text, const std::string& file, Legend& out, 
     int lineNo = 0;
     for (const std::string& raw : lines(text)) {
         ++lineNo;
-        const std::string line = trim(raw);
+        // A ';' word ends the line: what follows it is a comment.
+        std::string line = trim(raw);
         if (line.empty() || line[0] == ';') continue;
+        if (const size_t c = line.find(" ;"); c != std::string::npos) line = trim(line.substr(0, c));
         const std::string at = where(file, lineNo);
         std::vector<std::string> ws = words(line);
         if (ws[0].size() != 1) {
@@ -659,7 +661,8 @@ private:
             m_errors.push_back(m_fillAt + "fill character " + inQuotes(std::string(1, m_fill)) + " is in no legend");
             return;
         }
-        // Characters, checked once the legends are all read.
+        // Characters, checked once the legends are all read; each at most once a line.
+        std::set<std::pair<int, char>> reported;
         size_t undrawn = 0;
         int firstUndrawn = -1;
         for (size_t idx = 0; idx < m_cells.size(); ++idx) {
@@ -673,7 +676,8 @@ private:
                 continue;
             }
             if (!entry(c)) {
-                m_errors.push_back(where(m_file, m_cellLine[idx]) + "column " + std::to_string(idx % m_w) +
+                if (reported.insert({m_cellLine[idx], c}).second)
+                    m_errors.push_back(where(m_file, m_cellLine[idx]) + "column " + std::to_string(idx % m_w) +
                                    ": character " + inQuotes(std::string(1, c)) + " is in no legend");
                 c = 0;
             }

@@ -32,7 +32,7 @@
 //
 //   ; comment
 //   .  100                       '.' is tile "tile_100" (image "100")
-//   #  107 block=1               with base-tile attributes
+//   #  107 block=1   ; cliff     with base-tile attributes; " ;" starts a comment
 //   B  132 Sleep
 //
 // Errors are "file:line: message"; one run reports every mistake it finds and writes nothing then.

@@ -61,6 +61,7 @@ TEST(MapbakeLegend, EachFieldGivesItsAttribute) {
         {"b 134 bbB=4 bbT=8 bbR=2 bbL=1",
          "<tile name=\"tile_134\" x=\"0\" y=\"0\" bbL=\"1\" bbR=\"2\" bbT=\"8\" bbB=\"4\"/>"},
         {"0 0", "<tile name=\"tile_0\" x=\"0\" y=\"0\"/>"},
+        {"# 107 block=1 ; cliff, Sleep=x", "<tile name=\"tile_107\" x=\"0\" y=\"0\" block=\"1\"/>"},
     };
     for (const Row& r : rows) {
         mapbake::Legend legend;
