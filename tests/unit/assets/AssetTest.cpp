@@ -761,4 +761,65 @@ TEST_F(ShippedAssets, SpawnsAndEntrancesLieOnTheirMaps) {
     for (const auto& p : s.problems) ADD_FAILURE() << p;
 }
 
+// The hero's layers for every look the creation screen offers, in every animation the player shows,
+// each in the sheet the boot loads for it: standing frames in main_gameplay0 (the creation preview
+// shows them after a new game drops the character sheets), the others in <sex>_<kind>.
+TEST_F(ShippedAssets, EveryLookOfTheHeroHasItsFrames) {
+    struct Anim {
+        const char* name;
+        std::vector<const char*> facings;
+        int frames;
+        const char* kind;  // sheet "<boy|girl>_<kind>", or "" for main_gameplay0
+    };
+    const std::vector<const char*> all = {"Arriere", "Droit", "Devant"};
+    const Anim anims[] = {
+        {"Arret", all, 1, ""},          {"Marche", all, 4, "marche"},        {"Attack", all, 3, "attack"},
+        {"Obtient", {"Devant"}, 2, "obtient"}, {"Coucher", {"Devant"}, 1, "coucher"}, {"Releve", {"Devant"}, 2, "coucher"},
+    };
+    std::vector<std::string> looks;
+    for (int k = 0; k < 5; ++k) looks.push_back("body_" + std::to_string(k));
+    for (int k = 0; k < 6; ++k) looks.push_back("pants_0_" + std::to_string(k));
+    for (int k = 0; k < 5; ++k) looks.push_back("shirt_0_" + std::to_string(k));
+    for (int style = 0; style < 8; ++style)
+        for (int colour = 0; colour < 9; ++colour) looks.push_back("hair_" + std::to_string(style) + "_" + std::to_string(colour));
+    looks.push_back("armor_38");
+    size_t missing = 0;
+    // An animation of exactly `frames` frames, both halves, in `sheet`.
+    auto expect = [&](const std::string& name, int frames, const std::string& sheet) {
+        for (const char* half : {"_top_", "_bottom_"})
+            for (int f = 1; f <= frames + 1; ++f) {
+                char num[16];
+                std::snprintf(num, sizeof num, "%03d", f);
+                const std::string frame = name + half + num + ".png";
+                auto it = s.frameSheet.find(frame);
+                if (f > frames) {
+                    if (it != s.frameSheet.end()) s.problem(frame + " is one frame more than the " + std::to_string(frames));
+                } else if (it == s.frameSheet.end()) {
+                    if (++missing <= 20) s.problem(frame + " is in no sheet (expected in " + sheet + ")");
+                } else if (it->second != sheet) {
+                    s.problem(frame + " is in " + it->second + ", not in " + sheet + ", which the boot loads for it");
+                }
+            }
+    };
+    for (const char* sex : {"m", "f"}) {
+        const std::string who = std::string(sex) == "m" ? "boy" : "girl";
+        auto sheet = [&](const std::string& kind) {
+            return "tolm_res/" + (kind.empty() ? std::string("main_gameplay0") : who + "_" + kind) + ".plist";
+        };
+        for (const Anim& a : anims)
+            for (const char* facing : a.facings)
+                for (const std::string& look : looks)
+                    expect(std::string(sex) + "_" + look + "_" + a.name + "_" + facing, a.frames, sheet(a.kind));
+        // What the hand holds: tools by the facing alone, weapons with the body's animation name.
+        for (const char* facing : all)
+            for (const std::string tool : {"axe_", "pickaxe_", "weapon_800_Attack_", "weapon_37_Attack_"})
+                expect(std::string(sex) + "_" + tool + facing, 3, sheet("tools"));
+        // Sheets the boot loads that have nothing to show yet must still load.
+        for (const char* kind : {"work", "bow"})
+            if (!fs::exists(kRoot / sheet(kind))) s.problem(sheet(kind) + " is not shipped");
+    }
+    if (missing > 20) s.problem(std::to_string(missing - 20) + " more frames are missing");
+    for (const auto& p : s.problems) ADD_FAILURE() << p;
+}
+
 }  // namespace
