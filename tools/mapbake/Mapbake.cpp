@@ -1,5 +1,7 @@
 #include "Mapbake.h"
 
+#include "ToolText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -187,39 +189,12 @@ const Child kChildren[] = {
 
 // --- text helpers -----------------------------------------------------------------------------------
 
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
-std::vector<std::string> words(const std::string& s) {
-    std::vector<std::string> out;
-    std::istringstream in(s);
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : text) {
-        if (c == '\n') {
-            if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-            out.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) {
-        if (cur.back() == '\r') cur.pop_back();
-        out.push_back(cur);
-    }
-    return out;
-}
+using tooltext::lines;
+using tooltext::readFile;
+using tooltext::trim;
+using tooltext::where;
+using tooltext::words;
+using tooltext::xmlEscaped;
 
 bool isWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
@@ -248,21 +223,7 @@ std::optional<long> wholeNumber(const std::string& s) {
 
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 
-std::string where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
 
-std::string escaped(const std::string& s) {
-    std::string o;
-    for (char c : s) {
-        switch (c) {
-        case '&': o += "&amp;"; break;
-        case '<': o += "&lt;"; break;
-        case '>': o += "&gt;"; break;
-        case '"': o += "&quot;"; break;
-        default: o += c;
-        }
-    }
-    return o;
-}
 
 std::string attrsXml(const std::vector<Attr>& attrs) {
     std::string o;
@@ -271,7 +232,7 @@ std::string attrsXml(const std::vector<Attr>& attrs) {
         o += a.name;
         o += "=\"";
         // A presence flag counts whatever its value; "true" reads plainly.
-        o += a.flag ? std::string("true") : escaped(a.value);
+        o += a.flag ? std::string("true") : xmlEscaped(a.value);
         o += '"';
     }
     return o;
@@ -731,7 +692,7 @@ private:
         std::string o;
         o.reserve(static_cast<size_t>(m_w) * m_h * 48 + 4096);
         o += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-        o += "<!-- Made by mapbake from " + escaped(fs::path(m_file).filename().string()) + "; edit that, not this. -->\n";
+        o += "<!-- Made by mapbake from " + xmlEscaped(fs::path(m_file).filename().string()) + "; edit that, not this. -->\n";
         o += "<root>\n  <resources>\n";
         if (m_registers.empty()) {
             o += "    <sounds/>\n";
@@ -806,13 +767,6 @@ private:
     std::vector<Placed> m_layer2, m_conds, m_exits, m_npcs;
 };
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), {});
-    return !f.bad();
-}
-
 bool writeFile(const std::string& path, const std::string& data) {
     const std::string tmp = path + ".tmp";
     {
@@ -851,19 +805,9 @@ bool run(const std::string& gridPath, const std::string& outPath, const std::str
         return false;
     }
     if (!depfile.empty()) {
-        auto esc = [](const std::string& p) {
-            std::string o;
-            for (char c : p) {
-                if (c == ' ' || c == '#' || c == '\\') o += '\\';
-                if (c == '$') o += '$';
-                o += c;
-            }
-            return o;
-        };
-        std::string d = esc(outPath) + ":";
-        d += " " + esc(fs::absolute(gridPath).lexically_normal().string());
-        for (const auto& in : inputs) d += " " + esc(fs::absolute(dir / in).lexically_normal().string());
-        d += "\n";
+        std::vector<std::string> deps = {gridPath};
+        for (const auto& in : inputs) deps.push_back((dir / in).string());
+        const std::string d = tooltext::depfileRule(outPath, deps);
         if (!writeFile(depfile, d)) {
             errors.push_back(depfile + ": cannot write the dependency file");
             return false;

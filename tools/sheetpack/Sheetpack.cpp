@@ -1,5 +1,7 @@
 #include "Sheetpack.h"
 
+#include "ToolText.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,37 +23,12 @@ namespace {
 
 using Colour = std::array<uint8_t, 4>;
 
-std::string where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-std::vector<std::string> words(const std::string& s) {
-    std::vector<std::string> out;
-    std::istringstream in(s);
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : text) {
-        if (c == '\n') {
-            out.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
-}
+using tooltext::lines;
+using tooltext::readFile;
+using tooltext::trim;
+using tooltext::where;
+using tooltext::words;
+using tooltext::xmlEscaped;
 
 bool validName(const std::string& n) {
     if (n.empty() || n.size() > 200) return false;
@@ -93,14 +70,6 @@ std::string numbered(const std::string& base, int i) {
     return base + buf;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
-}
 
 }  // namespace
 
@@ -346,19 +315,6 @@ std::string num(float v) {
     return buf;
 }
 
-std::string xmlEscaped(const std::string& s) {
-    std::string o;
-    for (char c : s) {
-        switch (c) {
-        case '&': o += "&amp;"; break;
-        case '<': o += "&lt;"; break;
-        case '>': o += "&gt;"; break;
-        case '"': o += "&quot;"; break;
-        default: o += c;
-        }
-    }
-    return o;
-}
 }  // namespace
 
 std::string plistText(const Sheet& sheet, const std::string& textureFileName) {
@@ -809,18 +765,7 @@ bool run(const std::string& manifestPath, const std::string& name, const std::st
         return false;
     }
     if (!depfile.empty()) {
-        auto esc = [](const std::string& p) {
-            std::string o;
-            for (char c : p) {
-                if (c == ' ' || c == '#' || c == '\\') o += '\\';
-                if (c == '$') o += '$';
-                o += c;
-            }
-            return o;
-        };
-        std::string d = esc(pngPath) + ":";
-        for (const auto& in : m.inputs) d += " " + esc(fs::absolute(in).lexically_normal().string());
-        d += "\n";
+        const std::string d = tooltext::depfileRule(pngPath, m.inputs);
         if (!fu.writeDataToFile(std::vector<uint8_t>(d.begin(), d.end()), depfile)) {
             errors.push_back(depfile + ": cannot write the dependency file");
             return false;
