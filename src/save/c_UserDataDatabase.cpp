@@ -26,6 +26,11 @@ constexpr const char* kCreate =
     "CREATE TABLE 'UserData' ('id' INTEGER NOT NULL,'data' BLOB NULL,'bigdata' BLOB NULL, 'date' DATETIME "
     "NULL, PRIMARY KEY('id'));";
 constexpr const char* kReplace = "REPLACE into UserData (id,data,bigdata,date) values(1,?,?,DateTime('now'));";
+// The page size of new save files. The row is one 460 KB block rewritten whole at every save, and
+// SQLite writes it page by page, twice (into the journal, then back into the file), each page with
+// its own header and zeroing of the page it frees: large pages make that a few large writes. Only a
+// database without any page yet takes it; a file made with other pages keeps them and loads as ever.
+constexpr const char* kPageSize = "PRAGMA page_size=65536";
 
 std::string savePath() { return vx::FileUtils::instance().getWritablePath() + "save.db"; }
 
@@ -146,6 +151,7 @@ bool mapFileExists(const std::string& name) {
 Outcome writeRow(const c_UserData& user, const std::string& path) {
     Connection c(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (c.openCode() != SQLITE_OK) return {Stage::Open, c.openCode()};
+    c.exec(kPageSize);  // before the journal mode, which writes the first page
     c.exec("PRAGMA journal_mode=WAL");
     c.exec("PRAGMA synchronous=FULL");
 

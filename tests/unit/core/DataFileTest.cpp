@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "core/c_DataFile.h"
 #include "platform/FileUtils.h"
+#include "unit/platform/OddFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -120,6 +121,35 @@ TEST_F(LoadTest, DamagedPackedFileFallsBackAndIsReported) {
     EXPECT_TRUE(vx::Journal::get("stats").contains("BadPackedFile"));
     fs::remove(dir / "b.data");
     EXPECT_EQ(load("b.data"), "");  // nothing usable: an empty text, never garbage
+}
+
+// A packed or plain name that is a pipe, a device, a folder or too large is refused at once and
+// named: the packed one is reported and the plain file read instead; a refused plain one is empty.
+TEST_F(LoadTest, OddFilesAreRefusedAndNamed) {
+    oddfiles::HangGuard guard;
+    for (const auto& c : oddfiles::kCases) {
+        SCOPED_TRACE(c.name);
+        write("odd.data", bytes("<plain/>"));
+        ASSERT_TRUE(oddfiles::make(c.kind, (dir / "odd.datac").string(), c_DataFile::kMaxPackedSize));
+        vx::Journal::get("stats").clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load("odd.data"), "<plain/>");
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("refused odd.datac: "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_TRUE(vx::Journal::get("stats").contains("odd.datac: "));
+
+        fs::remove_all(dir / "odd.datac");
+        ASSERT_TRUE(oddfiles::make(c.kind, (dir / "odd.data").string(), c_DataFile::kMaxUnpackedSize));
+        testing::internal::CaptureStderr();
+        size_t length = 99;
+        std::unique_ptr<char[]> text(c_DataFile::Load("odd.data", &length));
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(text.get(), "");
+        EXPECT_EQ(length, 0u);
+        EXPECT_NE(log.find("refused odd.data: "), std::string::npos) << log;
+        fs::remove_all(dir / "odd.data");
+    }
 }
 
 }  // namespace

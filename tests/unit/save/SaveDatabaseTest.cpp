@@ -171,6 +171,54 @@ TEST_F(SaveDatabaseTest, ASaveLoadsBackWhole) {
     EXPECT_EQ(stats("SaveUnreadable"), 0u);
 }
 
+// New save files are made with large pages; a file made with the small pages of earlier versions
+// loads, takes new saves and keeps its pages.
+TEST_F(SaveDatabaseTest, NewFilesTakeLargePagesAndOldFilesKeepTheirs) {
+    auto pageSize = [](const std::string& path) {
+        sqlite3* db = nullptr;
+        int size = 0;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA page_size;", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                size = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return size;
+    };
+    user->LoadUserData();  // the first start makes the file
+    EXPECT_EQ(pageSize(dbPath()), 65536);
+
+    // A save as an earlier version left it: 4 KB pages, the journal mode set, row 1 written.
+    std::filesystem::remove(dbPath());
+    user->IntroCompleted = true;
+    user->Coin = 4096;
+    user->m_BigData.m_NbInventory[40] = 7;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+        for (const char* sql : {"PRAGMA page_size=4096", "PRAGMA journal_mode=WAL"})
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        const std::vector<uint8_t> data = scrambled(xmlOf(*user), 99);
+        const auto* block = reinterpret_cast<const uint8_t*>(&user->m_BigData);
+        const std::vector<uint8_t> big(block, block + sizeof(BigData));
+        writeRow(dbPath(), &data, &big);
+    }
+    ASSERT_EQ(pageSize(dbPath()), 4096);
+
+    auto loaded = loadFresh();
+    EXPECT_TRUE(vx::Journal::get("save").contains("loaded"));
+    EXPECT_EQ(loaded->Coin, 4096);
+    EXPECT_EQ(loaded->m_BigData.m_NbInventory[40], 7);
+    loaded->Coin = 8192;
+    loaded->SaveUserData();
+    EXPECT_EQ(pageSize(dbPath()), 4096);
+    EXPECT_EQ(loadFresh()->Coin, 8192);
+    EXPECT_EQ(stats("SaveUnreadable"), 0u);
+}
+
 TEST_F(SaveDatabaseTest, EverySeedReadsBackAndOnlyItsLowByteScrambles) {
     user->IntroCompleted = true;
     user->Coin = 55;
