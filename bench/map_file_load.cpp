@@ -8,12 +8,14 @@
 //   BM_PlainRead   the baseline: the plain file read whole into a buffer with one stream read.
 //   BM_LoadPacked  c_DataFile::Load with the packed file there (read, unscramble, decompress).
 //   BM_LoadPlain   c_DataFile::Load with only the plain file.
+//   .../cold       the same with the files dropped from the system's file cache before every load
+//                  and every plain read (untimed), as on the first load after a start: then each
+//                  byte comes from the disk, and the plain file has eight and a half times as many.
 //
-// ratio_to_plain_read (both loads): each iteration runs the load and the plain read one after the
+// ratio_to_plain_read (the loads): each iteration runs the load and the plain read one after the
 // other and times both; the ratio is the median of the load's times over the median of the read's.
-// The file cache is warm, so the plain read costs little here; a phone pays for each byte read from
-// flash, eight and a half times as many for the plain file.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +58,21 @@ bool setUp() {
     return true;
 }
 
+// Drops a file's pages from the system's file cache, so that the next read comes from the disk.
+void evict(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+void evictAll() {
+    for (const std::string& root : {g_packedRoot, g_plainRoot}) {
+        evict(fs::path(root) / kMap);
+        evict(fs::path(root) / (std::string(kMap) + "c"));
+    }
+}
+
 size_t plainRead(std::vector<char>& buf) {
     std::ifstream in(fs::path(g_plainRoot) / kMap, std::ios::binary);
     in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
@@ -69,7 +86,7 @@ void BM_PlainRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
-void load(benchmark::State& state, const std::string& root, size_t fileBytes) {
+void load(benchmark::State& state, const std::string& root, size_t fileBytes, bool cold) {
     vx::FileUtils::instance().setAssetRoot(root);
     {
         size_t length = 0;
@@ -83,17 +100,24 @@ void load(benchmark::State& state, const std::string& root, size_t fileBytes) {
     std::vector<char> buf(g_plainBytes);
     std::vector<double> loads, reads;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            evictAll();
+            state.ResumeTiming();
+        }
         auto t0 = Clock::now();
         char* text = c_DataFile::Load(kMap);
         benchmark::DoNotOptimize(text);
         delete[] text;
         auto t1 = Clock::now();
         state.PauseTiming();
+        if (cold) evictAll();
+        const auto t15 = Clock::now();
         benchmark::DoNotOptimize(plainRead(buf));
         auto t2 = Clock::now();
         state.ResumeTiming();
         loads.push_back(std::chrono::duration<double>(t1 - t0).count());
-        reads.push_back(std::chrono::duration<double>(t2 - t1).count());
+        reads.push_back(std::chrono::duration<double>(t2 - t15).count());
     }
     auto median = [](std::vector<double>& v) {
         std::sort(v.begin(), v.end());
@@ -106,11 +130,11 @@ void load(benchmark::State& state, const std::string& root, size_t fileBytes) {
     state.counters["file_bytes"] = static_cast<double>(fileBytes);
 }
 
-void BM_LoadPacked(benchmark::State& state) { load(state, g_packedRoot, g_packedBytes); }
-BENCHMARK(BM_LoadPacked)->Unit(benchmark::kMillisecond);
+void BM_LoadPacked(benchmark::State& state) { load(state, g_packedRoot, g_packedBytes, state.range(0) != 0); }
+BENCHMARK(BM_LoadPacked)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0)->Arg(1);
 
-void BM_LoadPlain(benchmark::State& state) { load(state, g_plainRoot, g_plainBytes); }
-BENCHMARK(BM_LoadPlain)->Unit(benchmark::kMillisecond);
+void BM_LoadPlain(benchmark::State& state) { load(state, g_plainRoot, g_plainBytes, state.range(0) != 0); }
+BENCHMARK(BM_LoadPlain)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0)->Arg(1);
 
 }  // namespace
 
