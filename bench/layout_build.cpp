@@ -22,7 +22,7 @@
 
 #include "base/Director.h"
 #include "base/Ref.h"
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "core/c_Localization.h"
 #include "core/c_Resources.h"
 #include "core/ui/c_Menu.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "core/c_DataFile.h"
 #include "platform/FileUtils.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/Director.h"
 #include "base/Ref.h"
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "core/c_ClippingNode.h"
 #include "core/c_Resources.h"
 #include "core/ui/c_InterfaceLabel.h"

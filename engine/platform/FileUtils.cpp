@@ -13,6 +13,19 @@ namespace vx {
 
 namespace fs = std::filesystem;
 
+bool staysInFolder(std::string_view name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    if (name.find(':') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 FileUtils& FileUtils::instance() {
     static FileUtils f;
     return f;

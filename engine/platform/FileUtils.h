@@ -6,9 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
+
+// Whether a file name that one file gives for another beside it (a font's page, a sheet's texture)
+// stays in that file's folder: relative, no drive or scheme, no ".." step.
+bool staysInFolder(std::string_view name);
 
 class FileUtils {
 public:

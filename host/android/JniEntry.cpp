@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "JniEntry.h"
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "platform/java/jni/JniJavaBridge.h"
 
 namespace {

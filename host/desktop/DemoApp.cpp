@@ -2,7 +2,7 @@
 // work on its own.
 #include "DemoApp.h"
 
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 
 #include "DemoScene.h"
 #include "base/Director.h"

@@ -12,7 +12,8 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/java/DesktopJavaBridge.h"
-#include "save/c_DesktopAchievements.h"
+#include "app/Vantor.h"
+#include "c_DesktopAchievements.h"
 
 namespace {
 
@@ -60,6 +61,17 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::is_directory(data, ec)) return fail("asset folder " + data + " does not exist");
     vx::FileUtils::instance().setAssetRoot(data);
+    if (!opt.demo) {
+        // A folder with none of the files the game starts from is no asset folder; one that lacks
+        // some of them starts, and each missing file is reported as the game meets it.
+        const std::vector<std::string> missing = Vantor::MissingBootFiles();
+        if (missing.size() == Vantor::BootFiles().size()) {
+            std::string list;
+            for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+            return fail("asset folder " + data + " holds none of the files the game starts from (" + list +
+                        "); give --data the assets folder the build made");
+        }
+    }
     std::string save = opt.saveDir.empty() ? vantor::defaultSaveDir() : opt.saveDir;
     vx::FileUtils::instance().setWritablePath(save);
     if (!std::filesystem::is_directory(save, ec)) return fail("cannot create the save folder " + save);

@@ -10,7 +10,7 @@
 
 #include "JniEntry.h"
 #include "base/Director.h"
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/DeviceInfo.h"
 #include "platform/Application.h"
 #include "platform/java/JavaBridge.h"

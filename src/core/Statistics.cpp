@@ -1,5 +1,8 @@
 #include "core/Statistics.h"
 
+#include <mutex>
+#include <set>
+
 #include "base/Log.h"
 
 namespace {
@@ -15,4 +18,15 @@ void SendStatistic(const char* name, const std::string& textValue) {
     }
     vx::Journal::get("stats").addf("%s %s", name, textValue.c_str());
     vx::log("statistic %s: %s", name, textValue.c_str());
+}
+
+void ReportDataFileProblem(const char* name, const std::string& textValue) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(std::string(name) + " " + textValue).second) return;
+    }
+    vx::logAt(vx::LogLevel::Warning, "%s", textValue.c_str());
+    SendStatistic(name, textValue);
 }

@@ -9,3 +9,6 @@ using StatisticSink = void (*)(const char* name, const char* textValue);
 
 void SetStatisticSink(StatisticSink sink);
 void SendStatistic(const char* name, const std::string& textValue);
+// A data file the game cannot do without is missing or unreadable: one warning line on the console
+// and the statistic, once per problem in a run.
+void ReportDataFileProblem(const char* name, const std::string& textValue);

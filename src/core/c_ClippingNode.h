@@ -3,11 +3,12 @@
 // of the visible window in points, set by the screen that creates it.
 #pragma once
 
+#include "core/c_TopDown.h"
 #include "render/ClippingNode.h"
 
 class c_Sprite;
 
-class c_ClippingNode : public vx::ClippingNode {
+class c_ClippingNode : public c_TopDown<vx::ClippingNode, true> {
 public:
     c_ClippingNode();
     explicit c_ClippingNode(vx::Node* stencil);
@@ -15,13 +16,6 @@ public:
 
     const char* typeName() const override { return "c_ClippingNode"; }
 
-    using vx::Node::setPosition;
-    void setPosition(float x, float y) override;
-    void setPositionX(float x) override;
-    float getPositionY() const override;
-    void setParent(vx::Node* parent) override;
-
-    bool m_PlacedInParent = false;
     float m_SizeX = 0;
     float m_SizeY = 0;
 };

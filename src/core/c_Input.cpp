@@ -5,27 +5,12 @@
 
 #include "base/Director.h"
 #include "core/DeviceInfo.h"
-#include "core/Vantor.h"
-#include "core/c_Localization.h"
+#include "core/Scales.h"
+#include "core/c_FrameworkLinks.h"
 #include "core/c_SceneManager.h"
-#include "core/c_Sound.h"
-#include "core/c_Sprite.h"
 #include "core/ui/c_Menu.h"
-#include "game/c_Game.h"
-#include "game/c_MonsterList.h"
-#include "game/c_ObjectList.h"
-#include "game/c_SpawnMonster.h"
 #include "input/EventDispatcher.h"
 #include "input/KeyCode.h"
-#include "player/c_Player.h"
-#include "save/c_UserData.h"
-#include "screens/character/c_FullMap.h"
-#include "screens/hud/c_BuyQuantity.h"
-#include "screens/hud/c_MainInterface.h"
-#include "screens/hud/c_MenuCreationDetail.h"
-#include "world/c_Map.h"
-#include "world/c_MapMonster.h"
-#include "world/c_Tile.h"
 
 c_Input* g_Input = nullptr;
 
@@ -36,7 +21,6 @@ using vx::KeyCode;
 constexpr int kButtonPrimary = 1;
 constexpr int kButtonSecondary = 2;
 constexpr int kButtonMiddle = 4;
-constexpr float kEatCooldown = 4;
 
 bool is(int key, KeyCode k) { return key == vx::keyValue(k); }
 
@@ -48,45 +32,14 @@ bool isWalkOrActionKey(int k) {
     return false;
 }
 
-bool inTransit() { return g_Game && g_Game->m_InTransit; }
-bool cutsceneShown() { return g_Game && g_Game->m_CinemaBarTop && g_Game->m_CinemaBarTop->isVisible(); }
+c_FrameworkLinks& links() { return c_FrameworkLinks::current(); }
 int openScreens() { return g_SceneManager ? g_SceneManager->m_MenuCount : 0; }
 std::string topName() {
     c_Scene* top = g_SceneManager ? g_SceneManager->GetTopScene() : nullptr;
     return top ? top->getName() : std::string();
 }
 
-const c_ObjectList* findObject(int id) {
-    if (!g_Game) return nullptr;
-    auto it = g_Game->m_Objects.find(id);
-    return it == g_Game->m_Objects.end() ? nullptr : it->second;
-}
-
-// The message box of the HUD.
-void hudMessage(const char* key) {
-    if (!g_Game || !g_Game->m_MainInterface) return;
-    g_Game->m_MainInterface->SetExplanation(g_Localization ? g_Localization->GetString(key) : " ", -1, -1, false,
-                                            false);
-}
-
-void push(const char* name, int value, int value2, bool keep, const char* next = nullptr) {
-    if (g_SceneManager) g_SceneManager->PushMenu(name, value, value2, keep, next);
-}
-
 }  // namespace
-
-bool c_Input::FacedMonsterAttackable() {
-    if (!g_Player || !g_Game || !g_Game->m_CurrentMap) return false;
-    static constexpr int kDx[4] = {0, 1, 0, -1};
-    static constexpr int kDy[4] = {-1, 0, 1, 0};
-    const int d = g_Player->m_Direction;
-    if (d < 0 || d > 3) return false;
-    c_Tile* tile = g_Game->m_CurrentMap->TileAt(g_Player->m_PlayerPosX + kDx[d], g_Player->m_PlayerPosY + kDy[d]);
-    if (!tile || !tile->m_Monster || !tile->m_Monster->m_SpawnMonster) return false;
-    auto it = g_Game->m_Monsters.find(tile->m_Monster->m_SpawnMonster->MonsterId);
-    if (it == g_Game->m_Monsters.end() || !it->second) return false;
-    return !it->second->chicken && !it->second->animal && tile->m_Monster->m_Hp > 0;
-}
 
 c_Input::c_Input() = default;
 
@@ -111,7 +64,7 @@ void c_Input::Init(vx::Node* target) {
     m_ShiftHeld = false;
     for (int& k : m_HeldKeys) k = 0;
 
-    m_Target = target ? target : g_Vantor;
+    m_Target = target;
     vx::Director* d = vx::Director::getInstance();
     if (!m_Target) return;
 
@@ -168,7 +121,7 @@ void c_Input::Release(int slot, int x, int y) {
     m_Down[slot] = false;
     m_CurrentX[slot] = x;
     m_CurrentY[slot] = y;
-    if (g_Game && g_Game->m_MainInterface) g_Game->m_MainInterface->m_HoldTimer = 0;
+    if (float* hold = links().HoldTimer()) *hold = 0;
 }
 
 void c_Input::OnTouchEnded(vx::Touch* touch, vx::Event*) {
@@ -244,12 +197,8 @@ void c_Input::Update() {
         }
     }
 
-    if (inTransit()) {
-        if (g_Player) {
-            g_Player->m_MovingByKey = false;
-            g_Player->m_KeyDirectionX = 0;
-            g_Player->m_KeyDirectionY = 0;
-        }
+    if (links().InTransit()) {
+        links().WalkKeys(0, 0);
     } else {
         int dx = 0, dy = 0;
         for (int k : m_HeldKeys) {
@@ -261,11 +210,7 @@ void c_Input::Update() {
         }
         dx = dx < -1 ? -1 : dx > 1 ? 1 : dx;
         dy = dy < -1 ? -1 : dy > 1 ? 1 : dy;
-        if (g_Player) {
-            g_Player->m_MovingByKey = dx != 0 || dy != 0;
-            g_Player->m_KeyDirectionX = static_cast<float>(dx);
-            g_Player->m_KeyDirectionY = static_cast<float>(dy);
-        }
+        links().WalkKeys(dx, dy);
     }
 
     if (m_SecondaryActionMode) HandleAction();
@@ -279,80 +224,31 @@ void c_Input::ForceTouchEnd() {
     if (vx::Director* d = vx::Director::peekInstance()) d->eventDispatcher().cancelAllTouches();
 }
 
-bool c_Input::ShortcutsAllowed() {
-    if (!g_Game || !g_Game->m_Active || cutsceneShown()) return false;
-    if (g_Player) {
-        if (g_Player->m_AutoMoving) return false;
-        if (g_Player->SameAnimation("Obtient_Devant") || g_Player->SameAnimation("Releve_Devant")) return false;
-    }
-    return true;
-}
+bool c_Input::ShortcutsAllowed() { return links().ShortcutsAllowed(); }
 
-bool c_Input::PlayAllowed() {
-    return ShortcutsAllowed() && !g_Game->m_GamePaused && openScreens() < 1 && !inTransit();
-}
+bool c_Input::PlayAllowed() { return links().PlayAllowed(); }
 
-bool c_Input::HandleAction() {
-    if (!PlayAllowed()) return false;
-    if (g_Game->m_MainInterface)
-        if (c_Sprite* b = g_Game->m_MainInterface->FindButton("action_button")) b->SetOpacity(0.95f);
-    if (g_Player && FacedMonsterAttackable()) {
-        g_Player->Action(false);
-        return true;
-    }
-    return false;
-}
+bool c_Input::HandleAction() { return PlayAllowed() && links().Attack(); }
 
 void c_Input::HandleSingleAction() {
-    if (!PlayAllowed() || !g_Player) return;
-    if (g_UserData && g_UserData->CurrentItem >= 0) {
-        const c_ObjectList* obj = findObject(g_UserData->CurrentItem);
-        if (obj && (obj->Type == 4 || obj->Type == 1)) {
-            if (g_Player->PlaceItem(g_UserData->CurrentItem)) {
-                if (g_Game->m_MainInterface) g_Game->m_MainInterface->ShowItems();
-            } else {
-                g_Player->Action(true);
-            }
-            return;
-        }
-    }
-    g_Player->Action(true);
+    if (PlayAllowed()) links().Act();
 }
 
 void c_Input::HandleEat() {
-    if (!PlayAllowed() || !g_UserData) return;
-    c_MainInterface* hud = g_Game->m_MainInterface;
-    if (!hud || hud->m_EatCooldown > 0 || g_UserData->FoodItem < 0) return;
-    const c_ObjectList* food = findObject(g_UserData->FoodItem);
-    if (!food || food->Type != 2) return;
-    if (g_UserData->GetNbInventory(g_UserData->FoodItem) > 0 && g_UserData->Hp < g_UserData->MaxHP) {
-        hud->Eat(g_UserData->FoodItem);
-        hud->m_EatCooldown = kEatCooldown;
-        if (g_Sound) g_Sound->playSound("sound_eat", 80);
-    } else {
-        hudMessage("code_62");
-    }
+    if (PlayAllowed()) links().Eat();
 }
 
 bool c_Input::HandleScroll(int direction) {
     if (direction == 0) return false;
-    c_Scene* top = g_SceneManager ? g_SceneManager->GetTopScene() : nullptr;
-    const std::string name = top ? top->getName() : std::string();
-    if (name == "detailcreation") {
-        if (auto* s = dynamic_cast<c_MenuCreationDetail*>(top)) s->AddCreationNumber(direction, 0);
-    } else if (name == "buyquantity") {
-        if (auto* s = dynamic_cast<c_BuyQuantity*>(top)) s->AddCreationNumber(direction, 0);
-    } else if (name == "fullmap") {
-        if (auto* s = dynamic_cast<c_FullMap*>(top)) s->SetZoom(s->m_Zoom + (direction > 0 ? 0.1f : -0.1f));
-    }
+    links().Scroll(direction);
     return true;
 }
 
 void c_Input::HandleEscape() {
-    if (inTransit()) return;
+    if (links().InTransit()) return;
     const std::string top = topName();
     if (top == "chapter") return;
-    if (cutsceneShown()) return;
+    if (links().CutsceneShown()) return;
     if (top == "flashback") return;
     if (openScreens() > 0) {
         auto* menu = dynamic_cast<c_Menu*>(g_SceneManager->GetTopScene());
@@ -361,10 +257,10 @@ void c_Input::HandleEscape() {
     if (top == "charactercreation" || top == "artifactcutscene" || top == "finalcutscene" || top == "intro") return;
     if (!g_SceneManager) return;
 
-    if (!g_Game || !g_Game->m_Active) {
+    if (!links().GameActive()) {
         if (openScreens() >= 2) {
             g_SceneManager->PopMenu(1);
-        } else if (g_Vantor && g_Vantor->m_HasKeyboard) {
+        } else if (links().HasKeyboard()) {
             vx::Director::getInstance()->end();
         } else {
             DeviceInfo::PressBack();
@@ -410,51 +306,21 @@ void c_Input::OnKeyPressed(int k, vx::Event*) {
         m_HeldKeys[slot] = k;
     }
 
-    if (inTransit()) return;
+    if (links().InTransit()) return;
     if (is(k, KeyCode::ShiftLeft)) m_ShiftHeld = true;
     if (is(k, KeyCode::Escape)) HandleEscape();
 
     if (!ShortcutsAllowed()) return;
-    const bool noScreen = openScreens() < 1;
-    if (is(k, KeyCode::Tab) || is(k, KeyCode::M)) {
-        if (noScreen) push("fullmap", 0, 0, false);
-    } else if (is(k, KeyCode::PageUp)) {
+    if (is(k, KeyCode::PageUp)) {
         HandleScroll(1);
     } else if (is(k, KeyCode::PageDown)) {
         HandleScroll(-1);
     } else if (is(k, KeyCode::Space) || is(k, KeyCode::Enter)) {
         HandleSingleAction();
-    } else if (is(k, KeyCode::C)) {
-        if (noScreen) push("menucreation", -1, 0, true, "detailcreation");
-    } else if (is(k, KeyCode::E)) {
-        if (g_UserData && g_UserData->CurrentArrow != -1) {
-            if (g_UserData->GetNbInventory(g_UserData->CurrentArrow) > 0) {
-                if (g_Player) g_Player->UseBow();
-            } else {
-                hudMessage("code_69");
-            }
-        }
     } else if (is(k, KeyCode::F)) {
         HandleEat();
-    } else if (is(k, KeyCode::I)) {
-        if (noScreen) push("backpack", 0, 0, true, "equipment");
-    } else if (is(k, KeyCode::R)) {
-        if (g_UserData && g_UserData->CurrentSpell != -1) {
-            if (g_UserData->MP >= g_UserData->GetSpellMPCost(g_UserData->CurrentSpell)) {
-                if (g_Player) g_Player->UseSpell();
-            } else {
-                hudMessage("code_66");
-            }
-        }
-    } else if (is(k, KeyCode::T)) {
-        if (noScreen && g_Game) {
-            switch (g_Game->m_InfoMenuTab) {
-                case 2: push("menumap", 0, 0, false); break;
-                case 1: push("menuquest", 0, 0, false); break;
-                case 0: push("help", 0, 0, false); break;
-                default: break;
-            }
-        }
+    } else {
+        links().Shortcut(k);
     }
 }
 

@@ -29,7 +29,7 @@ public:
     c_Input& operator=(const c_Input&) = delete;
 
     // Clears the state and registers the touch and keyboard listeners on `target` (the boot scene;
-    // null: g_Vantor).
+    // null: none).
     void Init(vx::Node* target = nullptr);
 
     bool OnTouchBegan(vx::Touch* touch, vx::Event* event);
@@ -58,9 +58,6 @@ public:
     static bool PlayAllowed();
     // The same without the pause and open-screen tests (keyboard shortcuts).
     static bool ShortcutsAllowed();
-    // The tile the player faces holds a living monster that may be attacked (not a chicken or an
-    // animal).
-    static bool FacedMonsterAttackable();
 
     // ---- Fields ----
     bool m_SecondaryActionMode = false;

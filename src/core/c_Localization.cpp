@@ -6,7 +6,7 @@
 #include "core/c_DataFile.h"
 #include "core/c_XmlText.h"
 #include "platform/Application.h"
-#include "save/c_UserData.h"
+#include "core/c_FrameworkLinks.h"
 
 c_Localization* g_Localization = nullptr;
 
@@ -46,7 +46,8 @@ void c_Localization::Init() { Load(vx::Application::instance().getCurrentLanguag
 void c_Localization::LoadLanguage() {
     // A catalogue without the saved language falls back to English like the first fill does: an
     // empty catalogue would blank every text, the language screen included.
-    Load(g_UserData ? g_UserData->Language : vx::Application::instance().getCurrentLanguageCode());
+    c_FrameworkLinks& links = c_FrameworkLinks::current();
+    Load(links.HasPlayerState() ? links.Language() : vx::Application::instance().getCurrentLanguageCode());
 }
 
 bool c_Localization::Load(int code) {
@@ -55,8 +56,10 @@ bool c_Localization::Load(int code) {
     rapidxml::xml_document<> doc;
     std::string why;
     bool loaded = false;
-    if (!c_XmlText::Parse(doc, text, kFile, &why)) {
-        SendStatistic("BadTextFile", why);
+    if (!*text) {
+        ReportDataFileProblem("BadTextFile", std::string(kFile) + " is missing or empty: every text shows blank");
+    } else if (!c_XmlText::Parse(doc, text, kFile, &why)) {
+        ReportDataFileProblem("BadTextFile", why + ": every text shows blank");
     } else if (rapidxml::xml_node<>* root = doc.first_node("root")) {
         rapidxml::xml_node<>* lang = root->first_node(LanguageElement(code));
         if (!lang) lang = root->first_node("english");
@@ -68,7 +71,12 @@ bool c_Localization::Load(int code) {
                 m_Texts.emplace(id ? id : "", value ? value : "");
             }
             loaded = true;
+        } else {
+            ReportDataFileProblem("BadTextFile", std::string(kFile) + " holds no texts in " + LanguageElement(code) +
+                                                     " nor in english: every text shows blank");
         }
+    } else {
+        ReportDataFileProblem("BadTextFile", std::string(kFile) + " has no root element: every text shows blank");
     }
     delete[] text;
     return loaded;

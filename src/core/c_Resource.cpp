@@ -4,14 +4,11 @@
 
 #include "audio/AudioEngine.h"
 #include "platform/java/JavaBridge.h"
-#include "save/c_UserData.h"
+#include "core/c_FrameworkLinks.h"
 
 namespace {
 
-bool everOwned(int object) {
-    return g_UserData && object >= 0 && object < BigData::kObjects &&
-           g_UserData->m_BigData.m_NbInventory[object] != -1;
-}
+bool everOwned(int object) { return c_FrameworkLinks::current().EverOwned(object); }
 
 }  // namespace
 

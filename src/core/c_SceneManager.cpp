@@ -5,7 +5,7 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
-#include "core/Vantor.h"
+#include "core/Scales.h"
 #include "core/c_Input.h"
 #include "core/c_Localization.h"
 #include "core/c_Scene.h"
@@ -15,18 +15,14 @@
 #include "core/ui/c_ActionRouter.h"
 #include "core/ui/c_Interface.h"
 #include "core/ui/c_Menu.h"
-#include "game/c_Game.h"
-#include "online/Network.h"
-#include "save/c_UserData.h"
-#include "world/c_Map.h"
 
 c_SceneManager* g_SceneManager = nullptr;
 
 namespace {
 constexpr float kFadeStep = 0.03f;
 constexpr float kFirstSwitchOpacity = 0.96f;
-constexpr uint16_t kMessageBackToTitle = 1000;
-constexpr int kRateGameObject = 601;
+
+c_FrameworkLinks& links() { return c_FrameworkLinks::current(); }
 }  // namespace
 
 c_SceneManager* c_SceneManager::create() {
@@ -50,7 +46,7 @@ c_SceneManager::~c_SceneManager() {
     RemoveOpenScreens();
     // A cloud save that never reached the reset is still ours.
     delete[] m_PendingCloudXML;
-    delete m_PendingCloudData;
+    m_PendingCloudData.reset();
     if (g_SceneManager == this) g_SceneManager = nullptr;
 }
 
@@ -131,8 +127,7 @@ void c_SceneManager::SwitchTo(const char* name) {
     if (m_CurrentScene) {
         m_Fading = true;
         m_FadeStep = kFadeStep;
-        if (std::string(name) == "introscreen" && g_GameNetwork)
-            g_GameNetwork->Send(std::make_shared<Message>(kMessageBackToTitle));
+        if (std::string(name) == "introscreen") links().LeavingForTitle();
     } else {
         if (m_TopFilter) m_TopFilter->SetOpacity(kFirstSwitchOpacity);
         m_FadeStep = kFadeStep;
@@ -170,7 +165,7 @@ void c_SceneManager::ReplaceScene(c_Scene* newGame, c_Scene* oldGame) {
     }
     Add(newGame);
     m_MenuCount = 0;
-    g_Game = dynamic_cast<c_Game*>(newGame);
+    links().GameSceneReplaced(newGame);
     PushMenu("mainmenu", 0, 0, false, nullptr);
 }
 
@@ -205,13 +200,12 @@ void c_SceneManager::CreateNewMenu() {
             if (g_Sound) {
                 if (name == "popupcontinuegame")
                     g_Sound->SetAmbient("music_10", 50);
-                else if (name == "credits" && g_Game && g_Game->m_CurrentMap &&
-                         g_Game->m_CurrentMap->getName() == "empty2")
+                else if (name == "credits" && links().CurrentMapName() == "empty2")
                     g_Sound->SetAmbient("music_10", 50);
             }
             addChild(screen);
             screen->setVisible(false);
-            if (g_Game) g_Game->SetGamePaused(true);
+            links().SetGamePaused(true);
             if (m_CloudRestoredNotice && name == "mainmenu") {
                 m_CloudRestoredNotice = false;
                 if (auto* iface = dynamic_cast<c_Interface*>(screen))
@@ -233,24 +227,18 @@ void c_SceneManager::CreateNewMenu() {
     }
     // A save that could not be read at start-up is announced over the title, once it stands: a
     // request made earlier would have been replaced by the title's own.
-    if (titleMade && g_UserData) g_UserData->ShowPendingWarning();
+    if (titleMade) links().ShowPendingWarning();
 }
 
 void c_SceneManager::FinishReset() {
     if (m_PendingCloudXML) {
         // The reset takes both buffers, installed or refused; they are no longer ours.
         char* xml = m_PendingCloudXML;
-        BigData* data = m_PendingCloudData;
         m_PendingCloudXML = nullptr;
-        m_PendingCloudData = nullptr;
-        if (g_UserData) {
-            if (g_UserData->Reset(xml, data)) m_CloudRestoredNotice = true;
-        } else {
-            delete[] xml;
-            delete data;
-        }
-    } else if (g_UserData) {
-        g_UserData->Reset(m_ResetChallenge, m_ResetHardcore);
+        if (links().CloudSaveReset(xml, std::move(m_PendingCloudData))) m_CloudRestoredNotice = true;
+        m_PendingCloudData.reset();
+    } else {
+        links().NewGameReset(m_ResetChallenge, m_ResetHardcore);
     }
     m_ResetRequested = false;
 }
@@ -278,9 +266,7 @@ void c_SceneManager::update(float dt) {
         } else if (m_TopFilter->GetOpacity() <= 0) {
             m_TopFilter->SetOpacity(0);
             m_Fading = false;
-            if (m_CurrentScene && m_CurrentScene->getName() == "game" && g_UserData &&
-                (g_UserData->RateState == 0 || g_UserData->RateState == 1) &&
-                g_UserData->m_BigData.m_NbInventory[kRateGameObject] != -1)
+            if (m_CurrentScene && m_CurrentScene->getName() == "game" && links().RateGameDue())
                 PushMenu("popuprategame", 0, 0, false, nullptr);
         }
     } else if (m_TopFilter) {
@@ -307,7 +293,7 @@ void c_SceneManager::update(float dt) {
             removeChild(top, true);
             --m_MenuCount;
             if (m_MenuCount == 0) {
-                if (g_Game) g_Game->SetGamePaused(false);
+                links().SetGamePaused(false);
             } else if (c_Scene* s = GetTopScene()) {
                 s->SetActive(true);
                 s->setVisible(true);
@@ -320,7 +306,7 @@ void c_SceneManager::update(float dt) {
     if (m_CloseAllRequested) {
         RemoveOpenScreens();
         m_CloseAllRequested = false;
-        if (g_Game) g_Game->SetGamePaused(false);
+        links().SetGamePaused(false);
     }
 
     // Screen creation.
@@ -342,7 +328,7 @@ void c_SceneManager::update(float dt) {
     if (m_ReloadRequested && pastSwap) {
         if (!m_CurrentScene || m_CurrentScene->getName() != "game") {
             m_ReloadRequested = false;
-            if (g_UserData) g_UserData->ReloadGame();
+            links().ReloadGame();
         } else {
             SwitchTo("introscreen");
             m_SwitchToGameRequested = true;

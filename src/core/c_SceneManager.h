@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/Node.h"
+#include "core/c_FrameworkLinks.h"
 
 struct BigData;
 class c_Scene;
@@ -79,7 +80,7 @@ public:
     // A downloaded cloud save waiting for the reset (new[] text and new block); null for a
     // new-game reset. The reset takes both and the manager forgets them.
     char* m_PendingCloudXML = nullptr;
-    BigData* m_PendingCloudData = nullptr;
+    c_OwnedBigData m_PendingCloudData{nullptr, nullptr};
     // A cloud save was applied: the next title menu says so once.
     bool m_CloudRestoredNotice = false;
 

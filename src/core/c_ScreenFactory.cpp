@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "core/ui/c_ConfirmReset.h"
 #include "core/ui/c_Menu.h"
 
 namespace {
@@ -30,16 +29,4 @@ std::vector<std::string> c_ScreenFactory::Names() {
     for (auto& [n, c] : registry()) out.push_back(n);
     return out;
 }
-void c_ScreenFactory::RegisterFramework() {
-    Register("menu", &Make<c_Menu>);
-    for (const std::string& name : GenericPopupNames()) Register(name, &c_ConfirmReset::create);
-}
-const std::vector<std::string>& c_ScreenFactory::GenericPopupNames() {
-    static const std::vector<std::string> names = {
-        "popupconfirmreset",  "popupconfirmteleport", "popupwarningmustcompleteonce", "popupwarninghardcore",
-        "popupdiehardcore",   "popupwarningchallenge", "popupwarningscorenotsent",    "popupwarningdatacorrupted",
-        "popupwarningunabletosave", "popuprategame",  "popuprestorecomplete",         "popuphelpscore",
-        "popuprestorefailed", "popupfirstmanapotion", "popupzoomhelp",                "popupsecretactivated",
-        "popupwarningnoscore", "popuphelpbackup"};
-    return names;
-}
+void c_ScreenFactory::RegisterFramework() { Register("menu", &Make<c_Menu>); }

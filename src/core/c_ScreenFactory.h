@@ -26,9 +26,8 @@ public:
     // Every registered name, sorted.
     static std::vector<std::string> Names();
 
-    // "menu" (a plain menu that is only its layout) and the eighteen generic popups.
+    // "menu": a plain menu that is only its layout.
     static void RegisterFramework();
-    static const std::vector<std::string>& GenericPopupNames();
 
     // The create pattern for a screen class T (constructor taking the name, virtual init(value,
     // value2)): allocate without throwing, construct, init; on success autorelease and return it,

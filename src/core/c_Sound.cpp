@@ -7,14 +7,12 @@
 #include "core/Statistics.h"
 #include "core/c_Resource.h"
 #include "core/c_Resources.h"
-#include "game/c_Game.h"
-#include "player/c_Player.h"
-#include "save/c_UserData.h"
+#include "core/c_FrameworkLinks.h"
 
 c_Sound* g_Sound = nullptr;
 
-bool SoundIsOn() { return !g_UserData || g_UserData->SoundOn; }
-bool MusicIsOn() { return !g_UserData || g_UserData->MusicOn; }
+bool SoundIsOn() { return c_FrameworkLinks::current().SoundOn(); }
+bool MusicIsOn() { return c_FrameworkLinks::current().MusicOn(); }
 
 namespace {
 
@@ -95,16 +93,14 @@ void c_Sound::SetFall(int volume, const char* name) {
         return;
     }
     if (!name) return;
-    if (m_FallId != -1) {
-        if (m_FallName == name) {
-            m_FallTarget = volume;
-            return;
-        }
-        vx::AudioEngine::stop(m_FallId);
-        m_FallId = -1;
+    if (m_FallId != -1 && m_FallName == name) {
+        m_FallTarget = volume;
+        return;
     }
+    // An unknown name changes nothing: the loop that plays goes on.
     c_Resource* r = findResource(name);
     if (!r) return;
+    if (m_FallId != -1) vx::AudioEngine::stop(m_FallId);
     m_FallId = vx::AudioEngine::play2d(r->m_Path, true, static_cast<float>(m_FallVolume) / 100.0f);
     m_FallName = name;
     m_FallTarget = volume;
@@ -150,8 +146,7 @@ void c_Sound::Pause() {
 void c_Sound::Resume() {
     StopMusic();
     m_Paused = false;
-    if (g_Game) g_Game->SetAmbient();
-    if (g_Player) g_Player->SetFallSound();
+    c_FrameworkLinks::current().SoundResumed();
 }
 
 void c_Sound::update(float dt) {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/Statistics.h"
-#include "game/c_Game.h"
+#include "core/c_FrameworkLinks.h"
 #include "render/SpriteFrameCache.h"
 
 namespace {
@@ -90,29 +90,6 @@ c_Sprite::~c_Sprite() {
     setAnimAction(nullptr);
 }
 
-// --- positions, top-down ------------------------------------------------------------------
-
-void c_Sprite::setPosition(float x, float y) {
-    if (vx::Node* p = getParent()) {
-        vx::Sprite::setPosition(x, p->getContentSize().height - y);
-        m_PlacedInParent = true;
-    } else {
-        vx::Sprite::setPosition(x, y);
-    }
-}
-
-void c_Sprite::setPositionX(float x) { vx::Sprite::setPosition(x, getPosition().y); }
-
-float c_Sprite::getPositionY() const {
-    float h = getParent() ? getParent()->getContentSize().height : 0;
-    return h - getPosition().y;
-}
-
-void c_Sprite::setParent(vx::Node* parent) {
-    vx::Sprite::setParent(parent);
-    if (!m_PlacedInParent) setPosition(getPosition().x, getPosition().y);
-}
-
 void c_Sprite::update(float) {}
 
 // --- images -------------------------------------------------------------------------------
@@ -149,13 +126,13 @@ void c_Sprite::SetImage(const char* name, bool top, bool randomStart, bool noSta
     const char* patternFormat =
         layer ? (top ? "%s_top_%%03d.png" : "%s_bottom_%%03d.png") : "%s_%%03d.png";
     const std::string pattern = format1(patternFormat, name);
-    const bool useCaches = !randomStart && g_Game;
+    c_SpriteCaches* caches = randomStart ? nullptr : c_FrameworkLinks::current().SpriteCaches();
 
     c_SpriteFrameList frames;
-    if (useCaches) frames = g_Game->GetSpriteFrames(pattern);
+    if (caches) frames = caches->GetSpriteFrames(pattern);
     if (frames.empty()) {
         frames = getAnimation(pattern.c_str());
-        if (useCaches) g_Game->AddSpriteFrames(pattern, frames);
+        if (caches) caches->AddSpriteFrames(pattern, frames);
     }
 
     if (frames.empty()) {
@@ -168,9 +145,9 @@ void c_Sprite::SetImage(const char* name, bool top, bool randomStart, bool noSta
         }
     } else {
         if (randomStart) RandomizeFrames(frames);
-        const bool shared = useCaches && m_ImageName != "beep";
+        c_SpriteCaches* shared = m_ImageName != "beep" ? caches : nullptr;
         const float count = static_cast<float>(frames.size());
-        vx::Animation* anim = shared ? g_Game->GetSpriteAnimation(pattern) : nullptr;
+        vx::Animation* anim = shared ? shared->GetSpriteAnimation(pattern) : nullptr;
         if (anim) {
             // The cached animation is shared: a new pace applies to every later user of the pattern.
             if (anim->getDuration() != m_AnimDuration) anim->setDelayPerUnit(m_AnimDuration / count);
@@ -179,7 +156,7 @@ void c_Sprite::SetImage(const char* name, bool top, bool randomStart, bool noSta
             raw.reserve(frames.size());
             for (auto& f : frames) raw.push_back(f.get());
             anim = vx::Animation::createWithSpriteFrames(raw, m_AnimDuration / count, 1);
-            if (shared) g_Game->AddSpriteAnimation(pattern, anim);
+            if (shared) shared->AddSpriteAnimation(pattern, anim);
         }
         setAnimation(anim);
         setSpriteFrame(frames.front().get());

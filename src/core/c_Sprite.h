@@ -18,11 +18,12 @@
 #include "render/Animation.h"
 #include "render/Sprite.h"
 #include "render/SpriteFrame.h"
+#include "core/c_TopDown.h"
 
 // A list of sheet frames; the list holds a reference to each.
 using c_SpriteFrameList = std::vector<vx::RefPtr<vx::SpriteFrame>>;
 
-class c_Sprite : public vx::Sprite {
+class c_Sprite : public c_TopDown<vx::Sprite, true> {
 public:
     // Autoreleased.
     static c_Sprite* create();
@@ -37,11 +38,6 @@ public:
 
     const char* typeName() const override { return "c_Sprite"; }
 
-    using vx::Node::setPosition;
-    void setPosition(float x, float y) override;
-    void setPositionX(float x) override;
-    float getPositionY() const override;
-    void setParent(vx::Node* parent) override;
     void update(float dt) override;
 
     // Replaces the image. `top` picks the upper half of an "f_"/"m_" layer image; `randomStart`
@@ -67,7 +63,6 @@ public:
     std::string m_ImageName;
     bool m_Animating = false;
     bool m_AnimLoop = true;
-    bool m_PlacedInParent = false;
 
     // Distinct image names reported missing in this run (each is reported once).
     static size_t MissingImageReports();

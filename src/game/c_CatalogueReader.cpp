@@ -21,8 +21,9 @@ bool c_CatalogueReader::LoadFile() {
     delete[] m_Text;
     m_Text = c_DataFile::Load(m_File.c_str(), &m_Length);
     if (m_Text[0] == 0) {
-        // A missing file is the loader's concern; the catalogue just stays empty.
-        vx::log("%s: missing or empty, nothing read", m_File.c_str());
+        const std::string why = m_File + " is missing or empty: the catalogue stays empty";
+        vx::logAt(vx::LogLevel::Warning, "%s", why.c_str());
+        CatalogueStat("BadCatalogueFile", why);
         m_Root = nullptr;
         return false;
     }
@@ -49,13 +50,15 @@ bool c_CatalogueReader::parse() {
         c_XmlText::ParseInPlace(m_Doc, m_Text);
     } catch (const rapidxml::parse_error& e) {
         const int line = lineAt(e.where<char>());
-        CatalogueStat("BadCatalogueFile",
-                      m_File + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + e.what());
+        const std::string why = m_File + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + e.what();
+        vx::logAt(vx::LogLevel::Warning, "%s: the catalogue stays empty", why.c_str());
+        CatalogueStat("BadCatalogueFile", why);
         m_Doc.clear();
         return false;
     }
     m_Root = m_Doc.first_node("root");
     if (!m_Root) {
+        vx::logAt(vx::LogLevel::Warning, "%s has no root element: the catalogue stays empty", m_File.c_str());
         CatalogueStat("BadCatalogueFile", m_File + ": no root element");
         return false;
     }

@@ -3,9 +3,17 @@
 #include <new>
 
 #include "game/c_MonsterList.h"
+#include "game/CatalogueReading.h"
+#include "game/c_HelpList.h"
+#include "game/c_NPC.h"
 #include "game/c_ObjectList.h"
+#include "game/c_Quest.h"
+#include "game/c_RecipeList.h"
+#include "game/c_SeedList.h"
+#include "game/c_SpawnList.h"
+#include "game/c_SpawnMonster.h"
+#include "game/c_TutorialList.h"
 #include "save/c_UserData.h"
-#include "screens/hud/c_MainInterface.h"
 
 c_Game* g_Game = nullptr;
 
@@ -49,14 +57,6 @@ bool c_Game::init() {
     // entrances, the secret chests and the version.
     LoadGameData();
 
-    auto* hud = new (std::nothrow) c_MainInterface("interface");
-    if (hud) {
-        hud->init(0, 0);
-        addChild(hud);
-        hud->release();
-        hud->SetActive(true);
-        m_MainInterface = hud;
-    }
     return true;
 }
 void c_Game::update(float dt) { c_Scene::update(dt); }
@@ -66,9 +66,6 @@ void c_Game::SetActive(bool active) {
     if (active) m_GamePaused = false;
 }
 void c_Game::SetGamePaused(bool paused) { m_GamePaused = paused; }
-void c_Game::SetAmbient() {}
-void c_Game::SetTransit(const char*, int, int, float) {}
-void c_Game::SetCutscene() {}
 
 c_Game::FrameList c_Game::GetSpriteFrames(const std::string& pattern) const {
     auto it = m_SpriteFrames.find(pattern);
@@ -85,4 +82,86 @@ void c_Game::AddSpriteAnimation(const std::string& pattern, vx::Animation* anima
 vx::Animation* c_Game::GetSpriteAnimation(const std::string& pattern) const {
     auto it = m_SpriteAnimations.find(pattern);
     return it == m_SpriteAnimations.end() ? nullptr : it->second;
+}
+
+// ---- Ownership and lookups ----
+
+void c_Game::ReleaseCatalogues() {
+    using reading::deleteAll;
+    deleteAll(m_Objects);
+    deleteAll(m_NPCs);
+    deleteAll(m_Quests);
+    deleteAll(m_Monsters);
+    for (auto& bucket : m_ObjectSpawns) deleteAll(bucket);
+    deleteAll(m_Seeds);
+    for (auto& bucket : m_MonsterSpawns) deleteAll(bucket);
+    deleteAll(m_Recipes);
+    deleteAll(m_ActiveHelps);
+    deleteAll(m_Helps);
+    deleteAll(m_Tutorials);
+}
+
+c_SpawnList* c_Game::FindSpawn(int id) const {
+    for (const auto& bucket : m_ObjectSpawns) {
+        auto it = bucket.find(id);
+        if (it != bucket.end()) return it->second;
+    }
+    return nullptr;
+}
+
+c_SpawnMonster* c_Game::FindMonsterSpawn(int id) const {
+    for (const auto& bucket : m_MonsterSpawns) {
+        auto it = bucket.find(id);
+        if (it != bucket.end()) return it->second;
+    }
+    return nullptr;
+}
+
+c_SeedList* c_Game::FindSeed(int slotId) const {
+    for (c_SeedList* s : m_Seeds)
+        if (s->m_Id == slotId) return s;
+    return nullptr;
+}
+
+void c_Game::CheckForAvailablerecipe() {
+    for (c_RecipeList* r : m_Recipes) r->CheckForAvailablerecipe();
+}
+
+bool c_Game::RecipeExistsToCreateItem(unsigned objectId) const {
+    for (const c_RecipeList* r : m_Recipes)
+        if (static_cast<unsigned>(r->create) == objectId) return true;
+    return false;
+}
+
+bool c_Game::HasNewItem(int type) const {
+    for (int id = 0; id < BigData::kObjects && id < static_cast<int>(m_NewItem.size()); ++id) {
+        if (m_NewItem[static_cast<size_t>(id)] != 1) continue;
+        const c_ObjectList* o = FindObject(id);
+        if (o && (type == -1 || o->Type == type)) return true;
+    }
+    return false;
+}
+
+void c_Game::CleanNewItem(int type) {
+    for (int id = 0; id < BigData::kObjects && id < static_cast<int>(m_NewItem.size()); ++id) {
+        const c_ObjectList* o = FindObject(id);
+        if (o && (type == -1 || o->Type == type)) m_NewItem[static_cast<size_t>(id)] = -1;
+    }
+}
+
+s_MapEntranceInfo* c_Game::GetMapEntranceInfoFromName(const char* name) {
+    if (!name) return nullptr;
+    for (s_MapEntranceInfo& e : m_MapEntrances)
+        if (e.Name == name) return &e;
+    return nullptr;
+}
+
+c_ObjectList* c_Game::FindObject(int id) const {
+    auto it = m_Objects.find(id);
+    return it == m_Objects.end() ? nullptr : it->second;
+}
+
+c_MonsterList* c_Game::FindMonster(int id) const {
+    auto it = m_Monsters.find(id);
+    return it == m_Monsters.end() ? nullptr : it->second;
 }

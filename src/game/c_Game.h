@@ -1,6 +1,9 @@
-// The gameplay scene "game". This is the part the application core needs to boot and to run its
-// screens: the fields and operations the framework reads or calls, the HUD, the catalogue maps and
-// the two image caches of the sprite wrapper. The rules of play fill it in later.
+// The gameplay scene "game" as every layer above the catalogues sees it: its state (the catalogues,
+// the clock, the pause and transit state, the current and the resident outside map, the HUD), the
+// lookups on the catalogues and the sprite wrapper's two image caches. The rules of play that build
+// and drive the maps, the player and the HUD are the scene's virtual operations; the boot scene
+// creates the scene that fills them in (c_GameScene), and this class alone answers them with
+// nothing, for the catalogues and the layers' own tests.
 #pragma once
 
 #include <bitset>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "core/c_FrameworkLinks.h"
 #include "core/c_Scene.h"
 #include "render/Animation.h"
 #include "render/SpriteFrame.h"
@@ -30,11 +34,10 @@ class c_SpawnMonster;
 class c_Sprite;
 class c_TutorialList;
 
-class c_Game : public c_Scene {
+class c_Game : public c_Scene, public c_SpriteCaches {
 public:
-    using FrameList = std::vector<vx::RefPtr<vx::SpriteFrame>>;
 
-    // Autoreleased, init not yet run (the boot scene sets g_Game first); null when it cannot be
+    // A scene with no rules of play, autoreleased, init not yet run; null when it cannot be
     // allocated.
     static c_Game* create(const char* name);
 
@@ -43,7 +46,7 @@ public:
 
     const char* typeName() const override { return "c_Game"; }
 
-    // Reads the game data file (its sounds) and builds the HUD. True when the scene is built.
+    // Reads every catalogue and the game data file (its sounds). True when the scene is built.
     virtual bool init();
     void update(float dt) override;
     void Ready() override;
@@ -51,22 +54,20 @@ public:
     void SetActive(bool active) override;
 
     void SetGamePaused(bool paused);
+
+    // ---- The rules of play (c_GameScene) ----
     // Chooses the ambient music of the current map and hour.
-    void SetAmbient();
+    virtual void SetAmbient() {}
     // Starts a transit to the map at (x, y) with that fade step.
-    void SetTransit(const char* map, int x, int y, float fadeStep);
+    virtual void SetTransit(const char* /*map*/, int /*x*/, int /*y*/, float /*fadeStep*/) {}
     // Starts a cut-scene (the cinema bars show).
-    void SetCutscene();
+    virtual void SetCutscene() {}
 
     // ---- The sprite wrapper's caches (pattern -> frames, pattern -> animation) ----
-    // A copy of the cached list, or an empty one.
-    FrameList GetSpriteFrames(const std::string& pattern) const;
-    // Stores a copy unless the pattern is already there.
-    void AddSpriteFrames(const std::string& pattern, const FrameList& frames);
-    // Stores (and retains) the animation unless the pattern is already there.
-    void AddSpriteAnimation(const std::string& pattern, vx::Animation* animation);
-    // The cached animation of the pattern, or null.
-    vx::Animation* GetSpriteAnimation(const std::string& pattern) const;
+    FrameList GetSpriteFrames(const std::string& pattern) const override;
+    void AddSpriteFrames(const std::string& pattern, const FrameList& frames) override;
+    void AddSpriteAnimation(const std::string& pattern, vx::Animation* animation) override;
+    vx::Animation* GetSpriteAnimation(const std::string& pattern) const override;
 
     // ---- The catalogues (objects with their spawns, seeds and plans; monsters with their spawns;
     // tutorials; hints; quests and NPCs; the game data file) ----
@@ -86,7 +87,9 @@ public:
     void ReadHelp(c_CatalogueReader& reader);
     void ReadNPCs(c_CatalogueReader& reader);
     void ReadGameData(c_CatalogueReader& reader);
-    void InitMapEntranceInfo(rapidxml::xml_node<>* root);
+    // The entrances of the game data file's root (a bad entry is reported with its line when the
+    // reader is given).
+    void InitMapEntranceInfo(rapidxml::xml_node<>* root, const c_CatalogueReader* reader = nullptr);
     void InitSecretChests(rapidxml::xml_node<>* root);
     // Deletes every catalogue record and empties the containers.
     void ReleaseCatalogues();
@@ -119,6 +122,7 @@ public:
     c_Map* m_CurrentMap = nullptr;
     c_Map* m_MainMap = nullptr;
     int m_TotalProgress = 0;
+    bool m_CheatMode = false;
     int m_MainMenuTab = 0;
     int m_InfoMenuTab = 0;
     float m_ReviveCooldown = 0;

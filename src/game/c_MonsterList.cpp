@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/Vantor.h"
+#include "core/Scales.h"
 #include "game/CatalogueMath.h"
 #include "game/c_CatalogueLinks.h"
 #include "game/c_CatalogueReader.h"

@@ -1,6 +1,6 @@
 #include "game/c_ObjectList.h"
 
-#include "core/Vantor.h"
+#include "core/Scales.h"
 
 c_ObjectList::c_ObjectList(int id) : id(id), m_PickUpRect(DefaultBox(g_TileSize, g_GlobalScalingGame)) {}
 

@@ -4,15 +4,13 @@
 
 #include "core/ui/c_InterfaceLabel.h"
 #include "game/CatalogueMath.h"
-#include "core/Vantor.h"
+#include "core/Scales.h"
 #include "game/c_CatalogueLinks.h"
 #include "game/c_CatalogueReader.h"
 #include "game/c_Game.h"
 #include "game/c_ObjectList.h"
 #include "save/c_UserData.h"
-#include "screens/hud/c_Chest.h"
-#include "world/c_Map.h"
-#include "world/c_MapObject.h"
+#include "save/c_Chest.h"
 
 namespace {
 
@@ -268,11 +266,9 @@ void c_Quest::GiveRewards() {
     g_Game->CheckForAvailablerecipe();
     links.StopMoving();
     if (type->Type == 24) {
-        if (c_Map* map = g_Game->m_CurrentMap) {
-            int pc = 0, pr = 0;
-            links.PlayerTile(pc, pr);
-            map->CreatePickUpAnimation(pc, pr, map->CreateNewObject(nullptr, type, Q), Q, false, 0, 0, -1, false);
-        }
+        int pc = 0, pr = 0;
+        links.PlayerTile(pc, pr);
+        links.ShowPickUp(type, Q, pc, pr);
     }
     if (!once732) addGathered(R, Q);
     for (int trigger : {2, 30, 27}) links.CheckForTutorial(trigger, R, 0, nullptr);

@@ -1,7 +1,6 @@
 #include "game/c_SpawnList.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "game/CatalogueMath.h"
 #include "game/c_CatalogueLinks.h"
@@ -9,22 +8,8 @@
 #include "game/c_Game.h"
 #include "game/c_ObjectList.h"
 #include "save/c_UserData.h"
-#include "world/c_Map.h"
-#include "world/c_Tile.h"
 
-namespace {
-
-constexpr float kNightStart = 79200;
-constexpr float kNightEnd = 14400;
-
-bool isNight() {
-    const float t = g_Game ? g_Game->m_TimeOfDay : 0;
-    return t >= kNightStart || t < kNightEnd;
-}
-
-}  // namespace
-
-c_SpawnList::c_SpawnList(int id) : id(id) {}
+c_SpawnList::c_SpawnList(int id) : c_SpawnPoint(id) {}
 
 s_SpawnState& c_SpawnList::Saved() const {
     // Without player state (tools) the spawn keeps a state of its own that nothing saves.
@@ -41,7 +26,7 @@ void c_SpawnList::Init(const char* mapName, unsigned objectId, int x, int y, int
 
 void c_SpawnList::Init(const char* mapName, c_ObjectList* type, int x, int y, int fileTimer, bool random,
                        bool night) {
-    map.assign(mapName ? mapName : "", mapName ? strnlen(mapName, 49) : 0);
+    AssignMap(mapName);
     ObjectId = type ? type->id : 0;
     m_ObjectType = type;
     const s_SpawnState& saved = Saved();
@@ -69,35 +54,21 @@ void c_SpawnList::InitTiles(rapidxml::xml_node<>* spawn) {
     });
 }
 
-void c_SpawnList::InitCorner(int x1, int y1, int x2, int y2) {
-    topleftX = x1;
-    topleftY = y1;
-    bottomrightX = x2;
-    bottomrightY = y2;
-    m_HasCorner = true;
-}
-
-void c_SpawnList::update(float dt) {
-    if (!g_UserData) return;
-    if (Saved().m_Placed || g_UserData->ChallengeLevel < ChallengeLevel) return;
-    m_Remaining = std::max(0.0f, m_Remaining - dt);
-    if (m_ObjectType && m_ObjectType->Max != -1 && g_UserData->GetNbGathered(ObjectId) >= m_ObjectType->Max)
-        return;
-    Spawn();
-    Saved().m_Timer = TruncatedInt(m_Remaining);
+bool c_SpawnList::MayPlace() const {
+    return !(m_ObjectType && m_ObjectType->Max != -1 && g_UserData->GetNbGathered(ObjectId) >= m_ObjectType->Max);
 }
 
 void c_SpawnList::Spawn() {
     if (!g_Game || !g_UserData) return;
-    c_Map* current = g_Game->m_CurrentMap;
-    if (!current || current->getName() != map) return;
+    c_CatalogueLinks& links = c_CatalogueLinks::current();
+    if (!links.OnCurrentMap(map)) return;
     if (ObjectId >= 50 && ObjectId <= 68 && !m_Raised) {
         ObjectId += 420;
         m_Raised = true;
     }
     if (id >= 750 && id <= 754) return;
     if (m_Remaining > 0) return;
-    if (Time && !isNight()) return;
+    if (Time && !IsNight()) return;
     if (Condition != -1 && !g_UserData->HasCondition(Condition)) return;
 
     s_SpawnState& saved = Saved();
@@ -107,17 +78,17 @@ void c_SpawnList::Spawn() {
             column = saved.m_PosX;
             row = saved.m_PosY;
         } else {
-            current->FindRandomTile(m_Tiles, column, row, m_HasCorner, topleftX, topleftY, bottomrightX,
-                                    bottomrightY, 0, false);
+            links.FindRandomTile(m_Tiles, column, row, m_HasCorner, topleftX, topleftY, bottomrightX, bottomrightY,
+                                 0, false);
         }
     }
     int playerColumn = 0, playerRow = 0;
-    if (c_CatalogueLinks::current().PlayerTile(playerColumn, playerRow) && column == playerColumn &&
-        row == playerRow && timer != -1 && timer < 10000)
+    if (links.PlayerTile(playerColumn, playerRow) && column == playerColumn && row == playerRow && timer != -1 &&
+        timer < 10000)
         return;
-    c_Tile* tile = current->TileAt(column, row);
+    s_MapCell cell;
     // A tile outside the map cannot take the object (a damaged save or a bad position).
-    if (!tile || tile->m_Object) return;
+    if (!links.MapCell(column, row, cell) || cell.HasObject) return;
     c_ObjectList* type = g_Game->FindObject(ObjectId);
     if (!type) {
         if (m_ReportedUnknown) return;
@@ -126,7 +97,7 @@ void c_SpawnList::Spawn() {
                                                 std::to_string(ObjectId));
         return;
     }
-    current->CreateNewObject(this, type, column, row, type->GiveAmount);
+    links.LayObject(this, type, column, row, type->GiveAmount);
     if (column == 0 && row == 0) CatalogueStat("SpawnObjectAt0", ObjectId);
     posX = column;
     posY = row;

@@ -10,18 +10,8 @@
 #include "game/c_MonsterList.h"
 #include "game/c_ObjectList.h"
 #include "save/c_UserData.h"
-#include "world/c_Map.h"
-#include "world/c_MapObject.h"
-#include "world/c_Tile.h"
 
 namespace {
-
-bool isNight() {
-    const float t = g_Game ? g_Game->m_TimeOfDay : 0;
-    return t >= 79200 || t < 14400;
-}
-
-c_Map* currentMap() { return g_Game ? g_Game->m_CurrentMap : nullptr; }
 
 bool isPlayerTile(int column, int row) {
     int pc = 0, pr = 0;
@@ -69,7 +59,7 @@ void stopSpawn(int spawnId) {
 
 }  // namespace
 
-c_SpawnMonster::c_SpawnMonster(int id) : id(id) {}
+c_SpawnMonster::c_SpawnMonster(int id) : c_SpawnPoint(id) {}
 
 s_SpawnState& c_SpawnMonster::Saved() const {
     static s_SpawnState unsaved{};
@@ -78,7 +68,7 @@ s_SpawnState& c_SpawnMonster::Saved() const {
 
 void c_SpawnMonster::Init(const char* mapName, unsigned monsterId, int x, int y, int fileTimer, bool random,
                           bool noMove, bool noWander, bool night, int challengeLevel) {
-    map.assign(mapName ? mapName : "", mapName ? strnlen(mapName, 49) : 0);
+    AssignMap(mapName);
     MonsterId = static_cast<int>(monsterId);
     const s_SpawnState& saved = Saved();
     if (saved.m_Placed) {
@@ -97,28 +87,12 @@ void c_SpawnMonster::Init(const char* mapName, unsigned monsterId, int x, int y,
     ChallengeLevel = challengeLevel;
 }
 
-void c_SpawnMonster::InitCorner(int x1, int y1, int x2, int y2) {
-    topleftX = x1;
-    topleftY = y1;
-    bottomrightX = x2;
-    bottomrightY = y2;
-    m_HasCorner = true;
-}
-
-void c_SpawnMonster::update(float dt) {
-    if (!g_UserData) return;
-    if (Saved().m_Placed || g_UserData->ChallengeLevel < ChallengeLevel) return;
-    m_Remaining = std::max(0.0f, m_Remaining - dt);
-    Spawn(false);
-    Saved().m_Timer = TruncatedInt(m_Remaining);
-}
-
 void c_SpawnMonster::Spawn(bool force) {
-    c_Map* current = currentMap();
-    if (!current || !g_UserData || current->getName() != map) return;
+    c_CatalogueLinks& links = c_CatalogueLinks::current();
+    if (!g_UserData || !links.OnCurrentMap(map)) return;
     if (!g_UserData->IntroCompleted) return;
     if (m_Remaining > 0) return;
-    if (Time && !force && !isNight()) return;
+    if (Time && !force && !IsNight()) return;
     if (Condition != -1 && !g_UserData->HasCondition(Condition)) return;
 
     s_SpawnState& saved = Saved();
@@ -134,30 +108,30 @@ void c_SpawnMonster::Spawn(bool force) {
         }
         if (choose) {
             int pc = 0, pr = 0;
-            if (id >= 1110 && id <= 1119 && c_CatalogueLinks::current().PlayerTile(pc, pr)) {
+            if (id >= 1110 && id <= 1119 && links.PlayerTile(pc, pr)) {
                 const int candidates[3][2] = {{pc - 1, pr}, {pc + 1, pr}, {pc, pr - 1}};
                 column = pc;
                 row = pr + 1;
                 for (const auto& c : candidates) {
-                    const c_Tile* t = current->TileAt(c[0], c[1]);
-                    if (t && t->m_TileNumber == 502) {
+                    s_MapCell cell;
+                    if (links.MapCell(c[0], c[1], cell) && cell.TileNumber == 502) {
                         column = c[0];
                         row = c[1];
                         break;
                     }
                 }
             } else {
-                const c_MonsterList* type = g_Game->FindMonster(MonsterId);
+                const c_MonsterList* type = g_Game ? g_Game->FindMonster(MonsterId) : nullptr;
                 static const std::vector<std::string> kNoTiles;
-                current->FindRandomTile(type ? type->m_Tiles : kNoTiles, column, row, m_HasCorner, topleftX, topleftY,
-                                        bottomrightX, bottomrightY, MonsterId, true);
+                links.FindRandomTile(type ? type->m_Tiles : kNoTiles, column, row, m_HasCorner, topleftX, topleftY,
+                                     bottomrightX, bottomrightY, MonsterId, true);
             }
         }
     }
     if (isPlayerTile(column, row)) return;
-    const c_Tile* tile = current->TileAt(column, row);
-    if (tile && tile->m_Monster) return;
-    if (!current->CreateNewMonster(this, column, row)) return;
+    s_MapCell cell;
+    if (links.MapCell(column, row, cell) && cell.HasMonster) return;
+    if (!links.PutMonster(this, column, row)) return;
     m_Remaining = 0;
     saved.m_Placed = 1;
     saved.m_PosX = static_cast<uint8_t>(column);
@@ -167,28 +141,19 @@ void c_SpawnMonster::Spawn(bool force) {
 }
 
 bool c_SpawnMonster::CanDropTo(int col, int row, int dx, int dy) const {
-    c_Map* current = currentMap();
-    if (!current) return false;
-    const c_Tile* source = current->TileAt(col, row);
-    const c_Tile* target = current->TileAt(col + dx, row + dy);
-    if (!target || target->m_Monster) return false;
-    if (target->block == 1 || target->block == 5) return false;
+    c_CatalogueLinks& links = c_CatalogueLinks::current();
+    s_MapCell source, target;
+    const bool hasSource = links.MapCell(col, row, source);
+    if (!links.MapCell(col + dx, row + dy, target) || target.HasMonster) return false;
+    if (target.block == 1 || target.block == 5) return false;
     // Direction 0 north, 1 east, 2 south, 3 west.
     const int direction = dx == -1 ? 3 : dx == 1 ? 1 : dy == -1 ? 0 : 2;
-    auto wall = [](const c_Tile* t, int d) {
-        switch (d) {
-            case 0: return t->nocrossnorth;
-            case 1: return t->nocrosseast;
-            case 2: return t->nocrosssouth;
-            default: return t->nocrosswest;
-        }
-    };
-    if (source && wall(source, direction)) return false;
-    if (wall(target, (direction + 2) % 4)) return false;
+    if (hasSource && source.NoCross[direction]) return false;
+    if (target.NoCross[(direction + 2) % 4]) return false;
     auto surface = [](int b) { return b == 0 ? 0 : b - 1; };
-    if (source && surface(source->block) != surface(target->block)) return false;
-    if (target->m_Object) return false;
-    if (target->m_IsTransition) return false;
+    if (hasSource && surface(source.block) != surface(target.block)) return false;
+    if (target.HasObject) return false;
+    if (target.IsTransition) return false;
     if (isPlayerTile(col + dx, row + dy)) return false;
     return true;
 }
@@ -203,13 +168,32 @@ void c_SpawnMonster::StopSpawning() {
 
 bool c_SpawnMonster::HasBeenKilled(int col, int row, bool removed) {
     if (!g_UserData) return false;
-    c_CatalogueLinks& links = c_CatalogueLinks::current();
-    c_Map* current = currentMap();
+    StartRespawnTimer(removed);
 
-    // 1. Respawn delay.
+    const c_MonsterList* type = g_Game ? g_Game->FindMonster(MonsterId) : nullptr;
+    const s_Loot loot = type ? type->FindLoot() : s_Loot{};
+    c_ObjectList* lootType = loot.found() && g_Game ? g_Game->FindObject(loot.id) : nullptr;
+    bool toInventory = false;
+    if (lootType && removed) {
+        toInventory = lootType->autoloot;
+    } else if (lootType && lootType->autoloot) {
+        if (!LootToInventory(lootType, loot.quantity, col, row)) return true;
+        toInventory = true;
+    } else if (lootType) {
+        DropOnOrBeside(lootType, col, row, loot.quantity, 1);
+    }
+
+    if (!removed) DropGold(type, col, row);
+    RunKillEvents();
+    EndStorySpawns();
+    if (g_Game) g_Game->SetAmbient();
+    return toInventory;
+}
+
+void c_SpawnMonster::StartRespawnTimer(bool removed) {
     float delay = static_cast<float>(timer);
     if (timer != kNever) {
-        if (timer >= 10) delay += static_cast<float>(links.Rand() % 11 - 5);
+        if (timer >= 10) delay += static_cast<float>(c_CatalogueLinks::current().Rand() % 11 - 5);
         if (removed && Time) delay = 1;
     }
     m_Remaining = delay;
@@ -218,108 +202,88 @@ bool c_SpawnMonster::HasBeenKilled(int col, int row, bool removed) {
     saved.m_PosY = 0;
     saved.m_Placed = 0;
     saved.m_Timer = TruncatedInt(delay);
+}
 
-    // 2. Loot.
-    const c_MonsterList* type = g_Game ? g_Game->FindMonster(MonsterId) : nullptr;
-    const s_Loot loot = type ? type->FindLoot() : s_Loot{};
-    c_ObjectList* lootType = loot.found() && g_Game ? g_Game->FindObject(loot.id) : nullptr;
-    bool result = false;
-    if (lootType && removed) result = lootType->autoloot;
-    if (lootType && !removed) {
-        const int n = loot.quantity;
-        if (lootType->autoloot) {
-            const int granted = lootType->GiveItem != -1 ? lootType->GiveItem : loot.id;
-            c_MapObject* shown = current ? current->CreateNewObject(nullptr, lootType, n) : nullptr;
-            static const int kNeed610[] = {711, 722, 723, 724, 725, 734};
-            const bool needs610 = std::find(std::begin(kNeed610), std::end(kNeed610), granted) != std::end(kNeed610);
-            if (needs610 && g_UserData->GetNbInventory(610) <= 0) {
-                delete shown;  // nothing obtained: no animation either
-                return true;
-            }
-            if (needs610) {
-                // Never more than the 610s the player holds: the count cannot go below 0.
-                const int given = std::min(n, g_UserData->GetNbInventory(610));
-                g_UserData->AddInventory(granted, given, false);
-                addGathered(granted, given);
-                g_UserData->AddInventory(610, -given, false);
-            } else if (lootType->Type == 21 || lootType->Type == 6) {
-                addGathered(granted, 1);
-                g_UserData->SetMaxHP(g_UserData->MaxHP + (lootType->Type == 21 ? 30 : 60));
-                g_UserData->SetHp(g_UserData->MaxHP);
-            } else if (granted == 50) {
-                g_UserData->Diamonds += lootType->GiveAmount;
-            } else if (granted == 150) {
-                g_UserData->Coin += lootType->GiveAmount;
-            } else {
-                g_UserData->AddInventory(granted, n, false);
-                links.AutoEquip(granted);
-                addGathered(granted, n);
-            }
-            if (MonsterId == 13) {
-                g_UserData->m_BigData.m_QuestCompleted[78] = 1;
-                g_UserData->SaveUserData();
-            }
-            if (g_UserData->GetNbInventory(g_UserData->FoodItem) == 0) links.SetFood(false);
-            if (shown && current)
-                current->CreatePickUpAnimation(col, row, shown, n, false, 0, 0, -1, false);
-            else
-                delete shown;
-            if (g_Game) g_Game->CheckForAvailablerecipe();
-            links.PlaySound("sound_pickup_item", 100);
-            if (links.SameAnimation("Obtient_Devant")) links.PlaySound("sound_got_special_item", 80);
-            for (int trigger : {2, 30, 3, 27}) links.CheckForTutorial(trigger, granted, 0, nullptr);
-            links.SetBeep();
-            result = true;
-        } else if (current) {
-            const c_Tile* tile = current->TileAt(col, row);
-            if (tile && !tile->m_Object) {
-                current->CreateNewObject(nullptr, lootType, col, row, n);
-            } else {
-                const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-                for (const auto& s : steps) {
-                    if (!CanDropTo(col, row, s[0], s[1])) continue;
-                    current->CreateNewObject(nullptr, lootType, col + s[0], row + s[1], 1);
-                    break;
-                }
-            }
-        }
+bool c_SpawnMonster::LootToInventory(c_ObjectList* lootType, int n, int col, int row) {
+    c_CatalogueLinks& links = c_CatalogueLinks::current();
+    const int granted = lootType->GiveItem != -1 ? lootType->GiveItem : lootType->id;
+    static const int kNeed610[] = {711, 722, 723, 724, 725, 734};
+    const bool needs610 = std::find(std::begin(kNeed610), std::end(kNeed610), granted) != std::end(kNeed610);
+    if (needs610 && g_UserData->GetNbInventory(610) <= 0) return false;
+    if (needs610) {
+        // Never more than the 610s the player holds: the count cannot go below 0.
+        const int given = std::min(n, g_UserData->GetNbInventory(610));
+        g_UserData->AddInventory(granted, given, false);
+        addGathered(granted, given);
+        g_UserData->AddInventory(610, -given, false);
+    } else if (lootType->Type == 21 || lootType->Type == 6) {
+        addGathered(granted, 1);
+        g_UserData->SetMaxHP(g_UserData->MaxHP + (lootType->Type == 21 ? 30 : 60));
+        g_UserData->SetHp(g_UserData->MaxHP);
+    } else if (granted == 50) {
+        g_UserData->Diamonds += lootType->GiveAmount;
+    } else if (granted == 150) {
+        g_UserData->Coin += lootType->GiveAmount;
+    } else {
+        g_UserData->AddInventory(granted, n, false);
+        links.AutoEquip(granted);
+        addGathered(granted, n);
     }
+    if (MonsterId == 13) {
+        g_UserData->m_BigData.m_QuestCompleted[78] = 1;
+        g_UserData->SaveUserData();
+    }
+    if (g_UserData->GetNbInventory(g_UserData->FoodItem) == 0) links.SetFood(false);
+    links.ShowPickUp(lootType, n, col, row);
+    if (g_Game) g_Game->CheckForAvailablerecipe();
+    links.PlaySound("sound_pickup_item", 100);
+    if (links.SameAnimation("Obtient_Devant")) links.PlaySound("sound_got_special_item", 80);
+    for (int trigger : {2, 30, 3, 27}) links.CheckForTutorial(trigger, granted, 0, nullptr);
+    links.SetBeep();
+    return true;
+}
 
-    // 3. Gold.
+bool c_SpawnMonster::DropOnOrBeside(c_ObjectList* type, int col, int row, int amount, int besideAmount) {
+    c_CatalogueLinks& links = c_CatalogueLinks::current();
+    s_MapCell cell;
+    if (links.MapCell(col, row, cell) && !cell.HasObject) {
+        links.LayObject(nullptr, type, col, row, amount);
+        return true;
+    }
+    static constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& s : kSteps) {
+        if (!CanDropTo(col, row, s[0], s[1])) continue;
+        links.LayObject(nullptr, type, col + s[0], row + s[1], besideAmount);
+        return true;
+    }
+    return false;
+}
+
+void c_SpawnMonster::DropGold(const c_MonsterList* type, int col, int row) {
     const int gold = type ? type->Dropcurrency() : 0;
     c_ObjectList* goldType = g_Game ? g_Game->FindObject(150) : nullptr;
-    if (gold > 0 && !removed && current && goldType) {
-        const c_Tile* tile = current->TileAt(col, row);
-        bool dropped = false;
-        if (tile && !tile->m_Object) {
-            current->CreateNewObject(nullptr, goldType, col, row, gold);
-            dropped = true;
-        } else {
-            const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-            for (const auto& s : steps) {
-                if (!CanDropTo(col, row, s[0], s[1])) continue;
-                current->CreateNewObject(nullptr, goldType, col + s[0], row + s[1], gold);
-                dropped = true;
-                break;
-            }
-        }
-        int pc = 0, pr = 0;
-        if (!dropped && links.PlayerTile(pc, pr)) {
-            const c_Tile* own = current->TileAt(pc, pr);
-            if (own && !own->m_Object) current->CreateNewObject(nullptr, goldType, pc, pr, gold);
-        }
-    }
+    if (gold <= 0 || !goldType) return;
+    if (DropOnOrBeside(goldType, col, row, gold, gold)) return;
+    // Nowhere around the monster: at the player's feet.
+    c_CatalogueLinks& links = c_CatalogueLinks::current();
+    int pc = 0, pr = 0;
+    s_MapCell own;
+    if (links.PlayerTile(pc, pr) && links.MapCell(pc, pr, own) && !own.HasObject)
+        links.LayObject(nullptr, goldType, pc, pr, gold);
+}
 
-    // 4. Kill-count events of the story.
+void c_SpawnMonster::RunKillEvents() {
+    c_CatalogueLinks& links = c_CatalogueLinks::current();
     for (const s_KillEvent& e : kKillEvents) {
         if (killsOf(e.monster) < e.kills || g_UserData->HasCondition(e.condition)) continue;
         g_UserData->SetCondition(e.condition, false);
-        if (current) current->SetConditionsTiles(e.condition, -1, false);
+        links.SetConditionsTiles(e.condition);
         links.PlaySound(e.first, 100);
         if (e.second) links.PlaySound(e.second, 100);
     }
+}
 
-    // 5. Story spawns.
+void c_SpawnMonster::EndStorySpawns() {
     if (MonsterId == 74 && killsOf(74) >= 1)
         for (int s = 5141; s <= 5148; ++s) stopSpawn(s);
     if (MonsterId == 94 && killsOf(94) >= 1) {
@@ -327,13 +291,11 @@ bool c_SpawnMonster::HasBeenKilled(int col, int row, bool removed) {
         stopSpawn(5132);
     }
     if (MonsterId == 112) {
-        if (current) current->CleanFinalBossMonsters();
+        c_CatalogueLinks::current().CleanFinalBossMonsters();
         g_UserData->SetCondition(763, false);
-        links.SetCutscene();
-        links.SetTransit("4_volcano4", 18, 12, 0.004f);
+        if (g_Game) {
+            g_Game->SetCutscene();
+            g_Game->SetTransit("4_volcano4", 18, 12, 0.004f);
+        }
     }
-
-    // 6. Ambient music.
-    links.SetAmbient();
-    return result;
 }

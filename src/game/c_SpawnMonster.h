@@ -4,24 +4,19 @@
 // (BigData::m_SpawnMonsters at its id).
 #pragma once
 
-#include <string>
+#include "game/c_SpawnPoint.h"
 
-struct s_SpawnState;
+class c_MonsterList;
+class c_ObjectList;
 
-class c_SpawnMonster {
+class c_SpawnMonster : public c_SpawnPoint {
 public:
-    static constexpr int kBuckets = 10;
-    static constexpr int kNever = 1000000000;
-
     explicit c_SpawnMonster(int id = 0);
 
     // Map, type, file position and flags; takes the saved position when the saved state says alive.
     // A file timer of -1 means never again.
     void Init(const char* map, unsigned MonsterId, int posX, int posY, int timer, bool posRandom, bool NoMove,
               bool NoWander, bool night, int ChallengeLevel);
-    void InitCorner(int topleftX, int topleftY, int bottomrightX, int bottomrightY);
-
-    void update(float dt);
     // Creates the monster on the current map when every test passes (force: also by day).
     void Spawn(bool force);
     // Whether a drop may go from (col, row) to the neighbour (col + dx, row + dy).
@@ -32,24 +27,25 @@ public:
     // taken away (removed true). True when the loot went straight to the inventory.
     bool HasBeenKilled(int col, int row, bool removed);
 
-    s_SpawnState& Saved() const;
+    s_SpawnState& Saved() const override;
 
-    std::string map;            // name of the spawn's map
     int MonsterId = 0;          // monster type
-    int id = 0;                 // spawn id 0..5999
-    int posX = 0;               // tile of the monster (its current one once alive)
-    int posY = 0;
-    int timer = 0;              // seconds until it comes back after a kill; kNever never
-    float m_Remaining = 0;      // seconds until the next spawn
-    bool posRandom = false;
     bool NoMove = false;
     bool NoWander = false;
-    int Condition = -1;         // world condition that must be set; -1 none
-    bool Time = false;          // spawns only at night
-    int ChallengeLevel = 0;
-    int topleftX = 0;
-    int topleftY = 0;
-    int bottomrightX = 0;
-    int bottomrightY = 0;
-    bool m_HasCorner = false;
+
+protected:
+    void Place() override { Spawn(false); }
+
+private:
+    // What a kill leaves behind, in this order.
+    void StartRespawnTimer(bool removed);
+    // Loot that goes straight to the inventory, shown floating up from (col, row); false when the
+    // kill gives nothing at all (the loot needs an object the player lacks).
+    bool LootToInventory(c_ObjectList* loot, int amount, int col, int row);
+    // Lays `amount` on (col, row) when it is free, else `besideAmount` on the first neighbour a drop
+    // may reach; false when neither could take it.
+    bool DropOnOrBeside(c_ObjectList* type, int col, int row, int amount, int besideAmount);
+    void DropGold(const c_MonsterList* type, int col, int row);
+    void RunKillEvents();
+    void EndStorySpawns();
 };

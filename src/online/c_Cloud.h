@@ -18,21 +18,6 @@ public:
     virtual void LoadUnsuccessful(const char* text) = 0;
 };
 
-// The start-up listener of the boot scene.
-class MainCloudListener : public CloudListener {
-public:
-    void ChangePending() override {}
-    void NoChangePending() override {}
-    void LoginSuccessful() override;
-    void LoginUnsuccessful() override;
-    void SaveSuccessful() override {}
-    void SaveUnsuccessful(const char*) override {}
-    void LoadSuccessful(char* data, int size) override;
-    void LoadUnsuccessful(const char* text) override;
-    virtual void CloudSaveOlder() {}
-    virtual void CloudSaveNewer() {}
-};
-
 class c_Cloud {
 public:
     static constexpr const char* kCloudClass = "org/kernwell/cpp/Cloud/Cloud";

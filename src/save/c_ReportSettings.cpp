@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 
 const char* const c_ReportSettings::kAchievementNames[kAchievements] = {
@@ -67,9 +68,12 @@ bool c_ReportSettings::Load(const std::string& path, std::string* why) {
             }
         } else
             known = false;
-        if (!known && ok) {
+        if (!known) {
+            // Each line the file loses is said, so a mistyped key does not pass unnoticed.
+            const std::string problem = path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"";
+            vx::logAt(vx::LogLevel::Warning, "report settings: %s (line ignored)", problem.c_str());
+            if (ok && why) *why = problem;
             ok = false;
-            if (why) *why = path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"";
         }
     }
     return ok;

@@ -1,8 +1,8 @@
 // What the player state asks of its neighbours: the gameplay scene and its catalogues, the maps,
 // the HUD, the localization, the boot scene's cloud fields, the scene manager and the cloud
 // service. The player state is read and changed while those may not exist yet (during start-up,
-// between scenes), so every question has an answer for "not there". The default links reach the
-// real objects; tests install their own.
+// between scenes), and it is built and tested without them, so every question has an answer for
+// "not there"; the game installs the links to the real neighbours at start, tests their own.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +30,8 @@ class c_SaveLinks {
 public:
     virtual ~c_SaveLinks() = default;
 
-    // The links in use: the links to the real neighbours until others are installed (nullptr
-    // restores them). This base class answers "not there" to everything.
+    // The links in use: this base class, which answers "not there" to everything, until others
+    // are installed (nullptr restores it).
     static c_SaveLinks& current();
     static void setCurrent(c_SaveLinks* links);
 

@@ -13,8 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "core/c_FrameworkLinks.h"
 #include "save/BigData.h"
-#include "screens/hud/c_Chest.h"
+#include "save/c_Chest.h"
+
+// A world-state block handed to the scene manager, which frees it if nobody takes it.
+inline c_OwnedBigData OwnedBigData(BigData* block) {
+    return c_OwnedBigData(block, [](BigData* b) { delete b; });
+}
 
 // A player's pin on the map. Two pins never share a position.
 struct MiniMapPin {

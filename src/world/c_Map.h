@@ -54,6 +54,8 @@ public:
     bool SetConditionsTiles(int condition, int object, bool noReload);
     // Clears the final boss's arena.
     void CleanFinalBossMonsters();
+    // Re-images the NPCs whose image depends on a condition that is now set.
+    void RedrawNPCs();
 
     std::list<c_MapObject*> m_PickUps;                  // objects in a floating animation (owned)
     static constexpr int kMonsterBuckets = 30;

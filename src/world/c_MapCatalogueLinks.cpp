@@ -72,3 +72,5 @@ void c_Map::FindRandomTile(const std::vector<std::string>& names, int& outColumn
 bool c_Map::SetConditionsTiles(int, int, bool) { return false; }
 
 void c_Map::CleanFinalBossMonsters() {}
+
+void c_Map::RedrawNPCs() {}

@@ -1,12 +1,26 @@
 # Runs one scenario: a fresh save folder, the program with its arguments, then every EXPECT regex must
-# match the output (stdout and stderr together) and no REJECT regex may.
+# match the output (stdout and stderr together) and no REJECT regex may. With DROP the program runs on
+# a copy of the built assets (ASSETS) without those files; with RC its exit code must be that.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(SAVE)
   file(COPY_FILE ${SAVE} ${DIR}/save.db)
 endif()
-execute_process(COMMAND ${EXE} --save-dir ${DIR} ${ARGS}
+set(data "")
+if(DROP)
+  set(copy ${DIR}_assets)
+  file(REMOVE_RECURSE ${copy})
+  file(COPY ${ASSETS}/ DESTINATION ${copy})
+  foreach(f IN LISTS DROP)
+    file(REMOVE_RECURSE ${copy}/${f})
+  endforeach()
+  set(data --data ${copy})
+endif()
+execute_process(COMMAND ${EXE} --save-dir ${DIR} ${data} ${ARGS}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 280)
+if(NOT "${RC}" STREQUAL "" AND NOT rc EQUAL "${RC}")
+  message(FATAL_ERROR "scenario failed: exit ${rc}, expected ${RC}\n--- output ---\n${out}${err}")
+endif()
 file(GLOB kept RELATIVE ${DIR} ${DIR}/*)
 list(SORT kept)
 string(REPLACE ";" " " kept "${kept}")

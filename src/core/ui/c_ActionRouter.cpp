@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "base/Director.h"
-#include "core/Vantor.h"
+#include "core/Scales.h"
+#include "core/c_FrameworkLinks.h"
 #include "core/c_Input.h"
 #include "core/c_SceneManager.h"
 #include "core/c_Sound.h"
@@ -13,22 +14,6 @@
 #include "core/ui/c_Interface.h"
 #include "core/ui/c_InterfaceTouch.h"
 #include "core/ui/c_Menu.h"
-#include "game/c_Game.h"
-#include "platform/Application.h"
-#include "player/c_Player.h"
-#include "save/c_UserData.h"
-#include "screens/hud/c_BuyQuantity.h"
-#include "screens/hud/c_MainInterface.h"
-#include "screens/hud/c_MenuCreationDetail.h"
-#include "screens/story/c_NewGame.h"
-
-// The store page and privacy page the settings open; a build may give its own.
-#ifndef VANTOR_STORE_URL
-#define VANTOR_STORE_URL "https://vantor.example.invalid/store"
-#endif
-#ifndef VANTOR_PRIVACY_URL
-#define VANTOR_PRIVACY_URL "https://vantor.example.invalid/privacy"
-#endif
 
 bool g_TouchProcessed = false;
 
@@ -49,9 +34,9 @@ std::map<std::string, c_ActionRouter::HoldHandler>& holds() {
 }
 
 constexpr float kLongPress = 0.3f;
-constexpr float kRepeatFrom = 0.27f;
 constexpr int kMoveLimit = 41;
-constexpr int kClickToWalkLift = 55;
+
+c_FrameworkLinks& links() { return c_FrameworkLinks::current(); }
 
 void click() {
     if (g_Sound) g_Sound->playSound("sound_menu_click", 100);
@@ -70,10 +55,7 @@ bool topIs(const char* name) {
     return top && top->getName() == name;
 }
 // The title's play buttons wait for the start-up cloud decision.
-bool titleWaitsForCloud() { return topIs("mainmenu") && g_Vantor && g_Vantor->m_CloudStatus.load() == 0; }
-void save() {
-    if (g_UserData) g_UserData->SaveUserData();
-}
+bool titleWaitsForCloud() { return topIs("mainmenu") && links().CloudDecisionPending(); }
 bool ownerIs(const s_TouchContext& c, const char* name) { return c.screen && c.screen->getName() == name; }
 
 // A long press on a list item opens its details: the step runs each frame once the press has lasted
@@ -88,23 +70,6 @@ c_ActionRouter::HoldHandler longPressInfo(std::vector<std::string> screens) {
         *t += c.dt;
         if (*t > kLongPress) c.screen->MenuItemInfo(c.button->Parameter1);
         return false;
-    };
-}
-
-// A held counter button steps once the press has lasted 0.3 s, then every 0.03 s.
-template <class Screen>
-c_ActionRouter::HoldHandler heldCounter() {
-    return [](const s_TouchContext& c) {
-        float* t = c_ActionRouter::HoldTimer();
-        if (!t) return false;
-        bool taken = false;
-        if (*t >= kLongPress) {
-            if (auto* s = c_ActionRouter::TopScreenAs<Screen>()) s->AddCreationNumber(c.button->Parameter1, c.button->Parameter2);
-            *t = kRepeatFrom;
-            taken = true;
-        }
-        *t += c.dt;
-        return taken;
     };
 }
 
@@ -174,8 +139,7 @@ void registerNavigation() {
             const std::string& screen = c.button->ParameterSring;
             if (R::MovedAtLeast(c.pointer, kMoveLimit) && screen == "menuspell") return e_Release::Consumed;
             // Only the two characters are sexes; other values are the opened screen's alone.
-            if ((c.button->Parameter1 == 1 || c.button->Parameter1 == 2) && g_UserData)
-                g_UserData->SetSexe(c.button->Parameter1);
+            if (c.button->Parameter1 == 1 || c.button->Parameter1 == 2) links().SetSex(c.button->Parameter1);
             push(screen.c_str(), c.button->Parameter1, 0, c.button->Parameter2 == 1);
             click();
             return e_Release::Consumed;
@@ -196,34 +160,12 @@ void registerNavigation() {
             return e_Release::Consumed;
         },
         true);
-    R::RegisterRelease("OpenMainMenu", [](const s_TouchContext& c) {
-        if (R::MovedAtLeast(c.pointer, kMoveLimit)) return e_Release::NotTaken;
-        if (g_SceneManager && g_SceneManager->m_MenuCount != 0) return e_Release::NotTaken;
-        if (g_Input && g_Input->m_Dragged[0]) return e_Release::NotTaken;
-        if (g_Game) {
-            if (c.button->Parameter1 == 0) {
-                if (g_Game->m_MainMenuTab == 1)
-                    push("menucreation", -1, -1, true, "detailcreation");
-                else if (g_Game->m_MainMenuTab == 0)
-                    push("backpack", 0, 0, true, "equipment");
-            } else {
-                switch (g_Game->m_InfoMenuTab) {
-                    case 2: push("menumap", 0, 0, false); break;
-                    case 1: push("menuquest", 0, 0, false); break;
-                    case 0: push("help", 0, 0, false); break;
-                    default: break;
-                }
-            }
-        }
-        click();
-        return e_Release::Consumed;
-    });
     R::RegisterRelease(
         "ChangeScene",
         [](const s_TouchContext& c) {
             if (titleWaitsForCloud()) return e_Release::Consumed;
             if (g_SceneManager) g_SceneManager->SwitchTo(c.button->ParameterSring.c_str());
-            save();
+            links().SaveGame();
             click();
             return e_Release::Consumed;
         },
@@ -237,103 +179,6 @@ void registerNavigation() {
         click();
         vx::Director::getInstance()->end();
         return e_Release::NotConsumed;
-    });
-}
-
-void registerSettings() {
-    using R = c_ActionRouter;
-    R::RegisterRelease("TryReset", [](const s_TouchContext&) {
-        if (g_UserData && !g_UserData->ScoreSent && g_UserData->GameIsComplete)
-            push("popupwarningscorenotsent", 0, 0, true);
-        else
-            push("popupconfirmreset", 0, 0, true);
-        click();
-        return e_Release::Consumed;
-    });
-    R::RegisterRelease("ToggleSound", [](const s_TouchContext&) {
-        if (!g_UserData) return e_Release::Consumed;
-        g_UserData->SoundOn = !g_UserData->SoundOn;
-        save();
-        if (g_UserData->SoundOn) {
-            if (g_Sound) g_Sound->playSound("sound_on", 100);
-            if (g_Game) g_Game->SetAmbient();
-        }
-        return e_Release::Consumed;
-    });
-    R::RegisterRelease(
-        "ToggleMusic",
-        [](const s_TouchContext&) {
-            if (!g_UserData) return e_Release::Consumed;
-            g_UserData->MusicOn = !g_UserData->MusicOn;
-            save();
-            if (g_UserData->MusicOn) {
-                if (g_Sound && g_Sound->m_Paused) g_Sound->Resume();
-                if (g_Sound) g_Sound->playSound("sound_on", 100);
-                if (g_Game) g_Game->SetAmbient();
-            } else if (g_Sound) {
-                g_Sound->StopMusic();
-            }
-            return e_Release::Consumed;
-        },
-        true);
-    R::RegisterRelease("ToggleZoom", [](const s_TouchContext&) {
-        if (g_UserData) g_UserData->SetZoomLevel(g_UserData->ZoomLevel == 0 ? 1 : 0);
-        if (g_SceneManager) g_SceneManager->m_ReloadRequested = true;
-        pop();
-        click();
-        return e_Release::Consumed;
-    });
-    R::RegisterRelease("ResetData", [](const s_TouchContext&) {
-        if (g_SceneManager) {
-            auto* newGame = R::OpenScreenAs<c_NewGame>("newgame");
-            g_SceneManager->m_ResetChallenge = newGame ? (newGame->m_Challenge ? 1 : 0) : -1;
-            g_SceneManager->m_ResetHardcore = newGame ? newGame->m_Hardcore : false;
-            g_SceneManager->m_ResetRequested = true;
-        }
-        pop();
-        click();
-        return e_Release::Consumed;
-    });
-    R::RegisterRelease("SendScore", [](const s_TouchContext&) {
-        if (g_Vantor) g_Vantor->SendScore();
-        pop();
-        click();
-        return e_Release::Consumed;
-    });
-    R::RegisterRelease("Rate", [](const s_TouchContext& c) {
-        const int choice = c.button->Parameter1;
-        if (g_UserData && choice >= 0 && choice <= 2) {
-            g_UserData->RateState = choice == 1 ? 1 : 2;
-            save();
-            if (choice == 2) vx::Application::instance().openURL(VANTOR_STORE_URL);
-            pop();
-        }
-        click();
-        return e_Release::Consumed;
-    });
-    R::RegisterRelease(
-        "PrivacyPolicy",
-        [](const s_TouchContext&) {
-            vx::Application::instance().openURL(VANTOR_PRIVACY_URL);
-            click();
-            return e_Release::Consumed;
-        },
-        true);
-}
-
-void registerCounters() {
-    using R = c_ActionRouter;
-    R::RegisterHold("AddCreation", heldCounter<c_MenuCreationDetail>());
-    R::RegisterHold("AddQuantity", heldCounter<c_BuyQuantity>());
-    R::RegisterRelease("AddCreation", [](const s_TouchContext& c) {
-        if (auto* s = R::TopScreenAs<c_MenuCreationDetail>()) s->AddCreationNumber(c.button->Parameter1, c.button->Parameter2);
-        click();
-        return e_Release::Consumed;
-    });
-    R::RegisterRelease("AddQuantity", [](const s_TouchContext& c) {
-        if (auto* s = R::TopScreenAs<c_BuyQuantity>()) s->AddCreationNumber(c.button->Parameter1, c.button->Parameter2);
-        click();
-        return e_Release::Consumed;
     });
 }
 
@@ -356,15 +201,9 @@ bool c_ActionRouter::IsKnown(const std::string& action) {
     return releases().count(action) != 0 || holds().count(action) != 0;
 }
 
-void c_ActionRouter::RegisterFramework() {
-    registerNavigation();
-    registerSettings();
-    registerCounters();
-}
+void c_ActionRouter::RegisterFramework() { registerNavigation(); }
 
-float* c_ActionRouter::HoldTimer() {
-    return g_Game && g_Game->m_MainInterface ? &g_Game->m_MainInterface->m_HoldTimer : nullptr;
-}
+float* c_ActionRouter::HoldTimer() { return links().HoldTimer(); }
 
 bool c_ActionRouter::MovedAtLeast(int pointer, int limit) {
     if (!g_Input || pointer < 0 || pointer >= c_Input::kSlots) return false;
@@ -433,15 +272,12 @@ void c_Interface::RouteTouches(float dt) { c_ActionRouter::RouteTouches(this, dt
 
 void c_ActionRouter::RouteTouches(c_Interface* screen, float dt) {
     if (!screen || !g_Input) return;
-    c_MainInterface* hud = g_Game ? g_Game->m_MainInterface : nullptr;
-    if (hud)
-        for (const char* name : {"action_button", "Bow_button", "Spell_button"})
-            if (c_Sprite* b = hud->FindButton(name)) b->SetOpacity(0.7f);
+    links().RoutingTouches();
 
     const bool isHud = screen->getName() == "interface";
     for (int p = 0; p < c_Input::kSlots; ++p) {
         if (!g_Input->m_Down[p] && !g_Input->m_PreviousDown[p]) continue;
-        const bool transit = g_Game && g_Game->m_InTransit;
+        const bool transit = links().InTransit();
         bool taken = false;
         if (transit) {
             g_Input->Reset(p);
@@ -464,13 +300,6 @@ void c_ActionRouter::RouteTouches(c_Interface* screen, float dt) {
         if (taken && p == 1) return;
         if (taken) continue;
 
-        // Click-to-walk: on a device with a keyboard a press on open ground walks toward it.
-        const bool cutscene = g_Game && g_Game->m_CinemaBarTop && g_Game->m_CinemaBarTop->isVisible();
-        if (g_Vantor && g_Vantor->m_HasKeyboard && g_Input->m_Down[p] && !transit && !cutscene && g_Player) {
-            g_Player->m_JoystickX = static_cast<float>(g_Input->m_CurrentX[p]);
-            g_Player->m_JoystickY = static_cast<float>(GetVisibleHeight() - g_Input->m_CurrentY[p] -
-                                                       kClickToWalkLift * g_GlobalScalingInterface);
-            g_Player->m_MovingByTouch = true;
-        }
+        if (!transit && g_Input->m_Down[p]) links().PressOnNothing(p, g_Input->m_CurrentX[p], g_Input->m_CurrentY[p]);
     }
 }

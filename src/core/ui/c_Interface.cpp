@@ -5,9 +5,10 @@
 
 #include "base/Director.h"
 #include "core/Statistics.h"
-#include "core/Vantor.h"
+#include "core/Scales.h"
 #include "core/c_ClippingNode.h"
 #include "core/c_DataFile.h"
+#include "core/c_FrameworkLinks.h"
 #include "core/c_Input.h"
 #include "core/c_Localization.h"
 #include "core/c_SceneManager.h"
@@ -16,12 +17,7 @@
 #include "core/ui/c_ActionRouter.h"
 #include "core/ui/c_InterfaceLabel.h"
 #include "core/ui/c_InterfaceTouch.h"
-#include "game/c_Game.h"
-#include "game/c_ObjectList.h"
-#include "player/c_Player.h"
 #include "render/DrawNode.h"
-#include "save/c_UserData.h"
-#include "screens/hud/c_MainInterface.h"
 
 c_InterfaceTouch* c_Interface::m_LastTouchItem = nullptr;
 
@@ -108,7 +104,9 @@ bool c_Interface::BuildFromText(char* text) {
         if (ok)
             root = doc.first_node("root");
         else
-            SendStatistic("BadLayout", why);
+            ReportDataFileProblem("BadLayout", why + ": the screen \"" + getName() + "\" is empty");
+    } else {
+        ReportDataFileProblem("BadLayout", file + " is missing or empty: the screen \"" + getName() + "\" is empty");
     }
     if (root || ok)
         Init(root);
@@ -133,7 +131,7 @@ void c_Interface::BuildFromRoot(rapidxml::xml_node<>* root) {
         setVisibleIf(FindLabel(n), false);
     }
     m_MarkerBlinking = false;
-    if (g_Game && g_Game->m_MainInterface) g_Game->m_MainInterface->m_HoldTimer = 0;
+    if (float* hold = c_FrameworkLinks::current().HoldTimer()) *hold = 0;
 }
 
 void c_Interface::createFromElement(rapidxml::xml_node<>* e, bool inTexts) {
@@ -396,11 +394,7 @@ void c_Interface::ShowInterface() { setVisible(true); }
 
 void c_Interface::update(float dt) {
     // Touch walking lasts only while a screen renews it during the frame.
-    if (g_Player && g_Player->m_MovingByTouch) {
-        g_Player->m_MovingByTouch = false;
-        g_Player->m_JoystickX = 0;
-        g_Player->m_JoystickY = 0;
-    }
+    c_FrameworkLinks::current().EndTouchWalk();
 
     ++m_FrameCount;
     if (m_FrameCount % 10 == 0 && getName() != "interface") {
@@ -418,7 +412,7 @@ void c_Interface::update(float dt) {
     if (!g_TouchProcessed) RouteTouches(dt);
 
     const bool noGame = !g_SceneManager || !g_SceneManager->Find("game");
-    if (g_Input && (noGame || (g_Game && !g_Game->m_InTransit))) {
+    if (g_Input && (noGame || !c_FrameworkLinks::current().InTransit())) {
         for (auto it = m_Buttons.rbegin(); it != m_Buttons.rend(); ++it)
             if ((*it)->m_HasTooltip) (*it)->CheckforTooltip(g_Input->m_CurrentX[0], g_Input->m_CurrentY[0]);
     }
@@ -464,11 +458,9 @@ void c_Interface::SetExplanation(const char* text, int item, int spell, bool lar
     c_InterfaceLabel* chapter = FindLabel("ExplanationChapter");
     c_Sprite* icon = FindButton("Explanation_Item");
     c_Sprite* iconFrame = FindButton("Explanation_Item_Background");
-    const c_ObjectList* object = nullptr;
-    if (item != -1 && g_Game) {
-        auto it = g_Game->m_Objects.find(item);
-        if (it != g_Game->m_Objects.end()) object = it->second;
-    }
+    std::string objectImage;
+    int objectChapter = 0;
+    const bool object = item != -1 && c_FrameworkLinks::current().ObjectIcon(item, objectImage, objectChapter);
     const bool withIcon = (item != -1 && object) || (item == -1 && spell != -1);
     if (withIcon && !icon) return;  // the icon is needed for an item or spell message
     const float s = interfaceScale();
@@ -542,14 +534,14 @@ void c_Interface::SetExplanation(const char* text, int item, int spell, bool lar
             if (spell == 9) icon->SetImage("spell_ice_bridge_interface");
             else if (spell == 8) icon->SetImage("spell_heat_interface");
         } else {
-            icon->SetImage(object->ResourceIcon.empty() ? object->Resource.c_str() : object->ResourceIcon.c_str());
-            const int firstLaunch = g_UserData ? g_UserData->FirstLaunch : 0;
-            if (object->Chapter != 0 && object->Chapter >= firstLaunch) {
+            icon->SetImage(objectImage.c_str());
+            const int firstLaunch = c_FrameworkLinks::current().FirstLaunch();
+            if (objectChapter != 0 && objectChapter >= firstLaunch) {
                 background->SetImage("explanation_background_required_fat");
                 if (chapter) {
                     char buf[128];
                     const char* word = g_Localization ? g_Localization->GetString("Chapter") : " ";
-                    std::snprintf(buf, sizeof buf, "(%s %i)", word, object->Chapter);
+                    std::snprintf(buf, sizeof buf, "(%s %i)", word, objectChapter);
                     chapter->setString(buf);
                     chapter->setVisible(true);
                 }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/Application.h"
-#include "save/c_UserData.h"
+#include "core/c_FrameworkLinks.h"
 
 c_InterfaceLabel* c_InterfaceLabel::create(const char* name, bool hidden) {
     return vx::makeAuto<c_InterfaceLabel>(name, hidden);
@@ -17,26 +17,6 @@ c_InterfaceLabel::c_InterfaceLabel(const char* name, bool hidden) {
 }
 
 c_InterfaceLabel::~c_InterfaceLabel() = default;
-
-void c_InterfaceLabel::setPosition(float x, float y) {
-    if (vx::Node* p = getParent())
-        vx::Label::setPosition(x, p->getContentSize().height - y);
-    else
-        vx::Label::setPosition(x, y);
-}
-
-void c_InterfaceLabel::setPositionX(float x) { vx::Label::setPosition(x, getPosition().y); }
-
-float c_InterfaceLabel::getPositionY() const {
-    // Without a parent the height is 0, as for sprites.
-    float h = getParent() ? getParent()->getContentSize().height : 0;
-    return h - getPosition().y;
-}
-
-void c_InterfaceLabel::setParent(vx::Node* parent) {
-    vx::Label::setParent(parent);
-    setPosition(getPosition().x, getPosition().y);
-}
 
 float c_InterfaceLabel::SystemFontSizeFor(const std::string& font) {
     if (font == "font_extra_extra_small") return 17;
@@ -52,7 +32,8 @@ bool c_InterfaceLabel::UsesSystemFont(int language) {
 }
 
 int c_InterfaceLabel::CurrentLanguage() {
-    return g_UserData ? g_UserData->Language : vx::Application::instance().getCurrentLanguageCode();
+    c_FrameworkLinks& links = c_FrameworkLinks::current();
+    return links.HasPlayerState() ? links.Language() : vx::Application::instance().getCurrentLanguageCode();
 }
 
 void c_InterfaceLabel::SetFont(const char* font) {
@@ -72,7 +53,7 @@ void c_InterfaceLabel::SetFont(const char* font) {
                                      : "tolm_fonts/" + m_FontName + ".fnt";
         setBMFontFilePath(path);
         setLineSpacing(-5);
-        if (g_UserData && m_FontName == "letter") setLineSpacing(-16);
+        if (c_FrameworkLinks::current().HasPlayerState() && m_FontName == "letter") setLineSpacing(-16);
     }
     if (getFontAtlas()) setAliasTexParameters();
 }

@@ -5,9 +5,10 @@
 
 #include <string>
 
+#include "core/c_TopDown.h"
 #include "text/Label.h"
 
-class c_InterfaceLabel : public vx::Label {
+class c_InterfaceLabel : public c_TopDown<vx::Label, false> {
 public:
     // Autoreleased.
     static c_InterfaceLabel* create(const char* name, bool hidden);
@@ -16,13 +17,6 @@ public:
     ~c_InterfaceLabel() override;
 
     const char* typeName() const override { return "c_InterfaceLabel"; }
-
-    using vx::Node::setPosition;
-    void setPosition(float x, float y) override;
-    void setPositionX(float x) override;
-    float getPositionY() const override;
-    // Every attach turns the current position into a top-down one.
-    void setParent(vx::Node* parent) override;
 
     // A font name of tolm_fonts ("font_small", "letter", ...); the system font stands in for the
     // languages that need it.

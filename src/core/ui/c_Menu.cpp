@@ -9,8 +9,7 @@
 #include "core/c_Sound.h"
 #include "core/c_Sprite.h"
 #include "core/ui/c_InterfaceLabel.h"
-#include "game/c_Game.h"
-#include "save/c_UserData.h"
+#include "core/c_FrameworkLinks.h"
 
 namespace {
 const char* const kSpinner[] = {"spinningwheel", "spinningbackground", "menutransparentspinning"};
@@ -40,10 +39,7 @@ bool c_Menu::init(int value, int value2) {
     LoadPage(0);
     DisplaySpinningWheel(false);
     if (c_InterfaceLabel* progress = FindLabel("menu_progress")) {
-        double percent = 0;
-        if (g_UserData && g_Game && g_Game->m_TotalProgress > 0)
-            percent = std::clamp(static_cast<double>(g_UserData->GetProgress()) * 100.0 / g_Game->m_TotalProgress,
-                                 0.0, 100.0);
+        const double percent = std::clamp(c_FrameworkLinks::current().ProgressPercent(), 0.0, 100.0);
         char buf[256];
         std::snprintf(buf, sizeof buf, "%s:%.1f%%", g_Localization ? g_Localization->GetString("Progress") : " ",
                       percent);

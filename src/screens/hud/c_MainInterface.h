@@ -16,6 +16,8 @@ public:
 
     // Refreshes the food, action, bow and spell buttons from the player state.
     void ShowItems();
+    // Redraws the hearts from the player's health (force: even when it did not change).
+    void UpdateHeart(bool force);
     // Eats one unit of the food.
     void Eat(int food);
     bool FoodSelectorActif() const { return m_FoodSelectorOpen; }

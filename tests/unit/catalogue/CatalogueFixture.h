@@ -1,6 +1,7 @@
 // A gameplay scene with an empty catalogue and a new-game player state in a fresh writable folder;
-// the neighbours the records call (player, HUD, dialog, tutorials, sounds, the random generator) are
-// played by a recorder, and a small map can be laid out cell by cell.
+// the neighbours the records call (player, HUD, dialog, tutorials, sounds, the random generator and
+// the scene's own transits, cut-scenes and music) are played by a recorder, and a small map can be
+// laid out cell by cell (the records reach it through the game's own links).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
-#include "game/c_CatalogueLinks.h"
+#include "app/c_GameCatalogueLinks.h"
 #include "game/c_CatalogueReader.h"
 #include "game/c_Game.h"
 #include "game/c_ObjectList.h"
@@ -25,7 +26,7 @@
 #include "world/c_MapObject.h"
 #include "world/c_Tile.h"
 
-class RecordingLinks : public c_CatalogueLinks {
+class RecordingLinks : public c_GameCatalogueLinks {
 public:
     std::deque<int> rolls;  // the next values of Rand(); 0 once used up
     bool hasPlayer = false;
@@ -58,11 +59,6 @@ public:
         calls.push_back("tutorial " + std::to_string(trigger) + " " + std::to_string(value));
         return false;
     }
-    void SetAmbient() override { calls.push_back("SetAmbient"); }
-    void SetCutscene() override { calls.push_back("SetCutscene"); }
-    void SetTransit(const char* map, int x, int y, float) override {
-        calls.push_back(std::string("transit ") + map + " " + std::to_string(x) + " " + std::to_string(y));
-    }
     void PlaySound(const char* name, int volume) override {
         calls.push_back(std::string("sound ") + name + " " + std::to_string(volume));
     }
@@ -78,6 +74,20 @@ private:
     void note(const char* what, int v) { calls.push_back(std::string(what) + " " + std::to_string(v)); }
 };
 
+// The scene's own operations the records call, noted with the links' calls.
+class RecordingGame : public c_Game {
+public:
+    RecordingGame(const char* name, RecordingLinks& links) : c_Game(name), m_links(links) {}
+    void SetAmbient() override { m_links.calls.push_back("SetAmbient"); }
+    void SetCutscene() override { m_links.calls.push_back("SetCutscene"); }
+    void SetTransit(const char* map, int x, int y, float) override {
+        m_links.calls.push_back(std::string("transit ") + map + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+
+private:
+    RecordingLinks& m_links;
+};
+
 class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,7 +100,7 @@ protected:
         user->Init();
         user->IntroCompleted = true;
         g_UserData = user.get();
-        game = new c_Game("game");
+        game = new RecordingGame("game", links);
         g_Game = game;
         c_CatalogueLinks::setCurrent(&links);
         vx::Journal::clearAll();

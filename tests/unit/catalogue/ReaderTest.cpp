@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CatalogueFixture.h"
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "game/c_HelpList.h"
 #include "game/c_MonsterList.h"
 #include "game/c_NPC.h"
@@ -762,7 +762,14 @@ TEST_F(ReaderTest, MissingFilesGiveEmptyCatalogues) {
     game->InitNPCs();
     EXPECT_TRUE(game->m_Objects.empty() && game->m_Monsters.empty() && game->m_NPCs.empty() &&
                 game->m_Tutorials.empty() && game->m_Helps.empty());
-    EXPECT_TRUE(allStats().empty());
+    // Each missing file is said, by name.
+    const std::vector<std::string> seen = allStats();
+    EXPECT_EQ(seen.size(), 5u);
+    for (const char* file : {"objects", "monsters", "tutorial", "help", "NPC"}) {
+        const std::string line = std::string("BadCatalogueFile tolm_scenes/") + file + ".data is missing or empty";
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](const std::string& s) { return s.find(line) == 0; }), 1)
+            << line;
+    }
 }
 
 // One set read over elements whose attributes come in changing orders, with repeats, unknown and

@@ -2,7 +2,7 @@
 // frame order afterwards (the title, the cloud wait, the connectivity query, the network upkeep),
 // and the delegate's moves to and from the background.
 #include "FrameworkFixture.h"
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/c_Sprite.h"
 #include "core/ui/c_InterfaceLabel.h"
 #include "render/Image.h"

@@ -6,7 +6,7 @@
 #include "core/c_Resources.h"
 #include "core/c_ScreenFactory.h"
 #include "core/c_Sprite.h"
-#include "core/ui/c_ConfirmReset.h"
+#include "screens/popup/c_ConfirmReset.h"
 #include "core/ui/c_InterfaceLabel.h"
 #include "core/ui/c_Menu.h"
 #include "screens/hud/c_MenuCreationDetail.h"

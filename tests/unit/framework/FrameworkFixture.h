@@ -13,11 +13,12 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "core/c_Input.h"
-#include "core/c_IntroScreen.h"
+#include "app/c_GameScene.h"
+#include "app/c_IntroScreen.h"
 #include "core/c_Localization.h"
-#include "core/c_Registrations.h"
+#include "app/c_Registrations.h"
 #include "core/c_Resources.h"
 #include "core/c_SceneManager.h"
 #include "core/c_Sound.h"
@@ -33,6 +34,8 @@
 #include "render/SpriteFrame.h"
 #include "render/SpriteFrameCache.h"
 #include "render/Texture.h"
+#include "game/c_CatalogueLinks.h"
+#include "save/c_SaveLinks.h"
 #include "save/c_UserData.h"
 
 namespace fw {
@@ -57,11 +60,15 @@ protected:
         // The save accepts a map only when its file exists.
         writeAsset("tolm_scenes/tolm_maps/mainmap.data", "<root/>");
         writeAsset("tolm_scenes/tolm_maps/0_house1.data", "<root/>");
+        InstallGameLinks();
         RegisterScreensAndActions();
         Vantor::CalculateScales();
     }
 
     void TearDown() override {
+        c_FrameworkLinks::setCurrent(nullptr);
+        c_SaveLinks::setCurrent(nullptr);
+        c_CatalogueLinks::setCurrent(nullptr);
         // The boot scene deletes what it made; the rest goes here.
         vx::Director::destroyInstance();
         delete g_Input;
@@ -128,7 +135,7 @@ protected:
         auto* intro = new c_IntroScreen("introscreen");
         intro->autorelease();
         intro->init();
-        c_Game* game = c_Game::create("game");
+        c_Game* game = c_GameScene::create("game");
         g_Game = game;
         game->init();
         m_manager->Add(intro);

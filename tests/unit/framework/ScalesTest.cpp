@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Director.h"
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "core/c_DataFile.h"
 #include "save/c_UserData.h"
 

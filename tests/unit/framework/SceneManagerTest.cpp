@@ -198,7 +198,7 @@ TEST_F(SceneManager, AResetWaitsForTheSwapOfARunningFade) {
 TEST_F(SceneManager, APendingCloudSaveIsHandedOverOnceAndForgotten) {
     toTitle();
     m_manager->m_PendingCloudXML = new char[8]{'<', 'x', '/', '>', 0, 0, 0, 0};
-    m_manager->m_PendingCloudData = new BigData();
+    m_manager->m_PendingCloudData = OwnedBigData(new BigData());
     m_manager->m_ResetRequested = true;
     step();
     // The reset took both buffers; the manager keeps no pointer to them.

@@ -1,5 +1,7 @@
-// The links to the real neighbours read the gameplay scene's catalogues as they stand.
+// Without the game's links the player state hears "not there" whatever exists; the game's links
+// read the gameplay scene's catalogues as they stand.
 #include "SaveFixture.h"
+#include "app/c_GameSaveLinks.h"
 #include "game/c_Game.h"
 #include "game/c_MonsterList.h"
 #include "game/c_ObjectList.h"
@@ -10,10 +12,11 @@ protected:
         SaveTest::SetUp();
         c_SaveLinks::setCurrent(nullptr);
     }
+    c_GameSaveLinks m_gameLinks;
 };
 
-TEST_F(LinksTest, TheGameplaySceneAnswersThroughTheDefaultLinks) {
-    c_SaveLinks& real = c_SaveLinks::current();
+TEST_F(LinksTest, TheGameplaySceneAnswersThroughTheGamesLinks) {
+    c_SaveLinks& real = m_gameLinks;
     EXPECT_FALSE(real.HasGame());
     EXPECT_FALSE(real.FindObject(20).found);
 
@@ -32,6 +35,8 @@ TEST_F(LinksTest, TheGameplaySceneAnswersThroughTheDefaultLinks) {
     game->m_Monsters[1] = slime;
 
     EXPECT_TRUE(real.HasGame());
+    EXPECT_FALSE(c_SaveLinks::current().HasGame());  // the layer's own answer: nothing is there
+    c_SaveLinks::setCurrent(&m_gameLinks);
     s_ObjectFacts facts = real.FindObject(20);
     EXPECT_TRUE(facts.found);
     EXPECT_EQ(facts.Type, 9);
@@ -53,4 +58,5 @@ TEST_F(LinksTest, TheGameplaySceneAnswersThroughTheDefaultLinks) {
 
     game->release();
     EXPECT_EQ(g_Game, nullptr);
+    c_SaveLinks::setCurrent(nullptr);
 }

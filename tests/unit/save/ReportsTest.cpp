@@ -2,9 +2,10 @@
 #include "SaveFixture.h"
 #include "core/Statistics.h"
 #include "save/StatisticQuery.h"
-#include "save/c_DesktopAchievements.h"
+#include "c_DesktopAchievements.h"
 
 #include <fstream>
+#include <iterator>
 
 using ReportsTest = SaveTest;
 
@@ -133,40 +134,78 @@ TEST_F(ReportsTest, AchievementIdentifiersAreSettings) {
     EXPECT_TRUE(s.StatisticsAddress().empty());
 }
 
-TEST_F(ReportsTest, SettingsLinesThatCannotBeReadAreNamedAndTheRestKept) {
+TEST_F(ReportsTest, EveryUnreadableSettingsLineIsReportedWithItsNumber) {
+    const std::string path = dir() + "/reports.cfg";
+    // Line by line: what the file says, and whether it can be read.
+    const struct {
+        const char* text;
+        bool readable;
+    } lines[] = {
+        {"# settings of the test", true},
+        {"stats.host = stats.example.org", true},
+        {"stats.hots = typo.example.org", false},     // unknown key
+        {"", true},
+        {"stats.scheme = ftp", false},                 // a scheme that cannot be used
+        {"stats.path", false},                         // no '='
+        {"achievement.kills_100 = CgkI_k100", true},
+        {"achievement.kills_100 =", false},           // an empty identifier
+        {"achievement.no_such_one = x", false},       // no such achievement
+        {"= value", false},                            // no key
+        {"\t stats.path = /s2 \r", true},
+    };
+    {
+        std::ofstream out(path);
+        for (const auto& l : lines) out << l.text << "\n";
+    }
+    c_ReportSettings& s = c_ReportSettings::instance();
+    std::string why;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.Load(path, &why));
+    const std::string console = testing::internal::GetCapturedStderr();
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const std::string where = path + ":" + std::to_string(i + 1) + ":";
+        EXPECT_EQ(console.find(where) != std::string::npos, !lines[i].readable) << where << "\n" << console;
+    }
+    EXPECT_NE(why.find(path + ":3:"), std::string::npos) << why;  // the first one
+    // The readable lines are all kept.
+    EXPECT_EQ(s.StatisticsAddress(), "https://stats.example.org/s2");
+    EXPECT_EQ(s.AchievementId(e_Achievement::Kills100), "CgkI_k100");
+    EXPECT_EQ(s.AchievementId(e_Achievement::Kills1500), "vantor_kills_1500");
+
+    // A file without a fault says nothing.
+    {
+        std::ofstream out(path);
+        out << "stats.host = h\n";
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(s.Load(path));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("reports.cfg"), std::string::npos);
+    s.Reset();
+}
+
+TEST_F(ReportsTest, SettingsValuesAreKeptAsTheFileGivesThem) {
     const std::string path = dir() + "/reports.cfg";
     const struct Case {
         const char* name;
         std::string text;
-        int badLine;  // the first line named as unreadable; 0: the file reads
+        bool readable;
         const char* address;
         const char* kills100;
     } cases[] = {
-        {"blank lines, comments and line ends", "\n  \n# a comment\r\n\t# x = y\nstats.host = h\r\n", 0,
-         "https://h/stats", "vantor_kills_100"},
-        {"a path without its slash", "stats.host = h\nstats.path = s.php", 0, "https://h/s.php", "vantor_kills_100"},
-        {"an empty path", "stats.host = h\nstats.path =\n", 0, "https://h", "vantor_kills_100"},
-        {"an unknown scheme", "stats.scheme = ftp\nstats.host = h\n", 1, "https://h/stats", "vantor_kills_100"},
-        {"a key without a value", "stats.host\n", 1, "", "vantor_kills_100"},
-        {"a value without a key", "= h\n", 1, "", "vantor_kills_100"},
-        {"keys are case-sensitive", "Stats.Host = h\n", 1, "", "vantor_kills_100"},
-        {"an empty identifier", "achievement.kills_100 =\n", 1, "", "vantor_kills_100"},
-        {"an unknown achievement", "achievement.kills_101 = x\nachievement. = y\n", 1, "", "vantor_kills_100"},
-        {"later lines are read after a bad one", "stats.host = a\nbad line\nstats.host = b\nworse\n"
-         "achievement.kills_100 = K\n", 2, "https://b/stats", "K"},
-        {"the last of a key wins", "achievement.kills_100 = A\nachievement.kills_100 = B\n", 0, "", "B"},
+        {"a path without its slash", "stats.host = h\nstats.path = s.php", true, "https://h/s.php", "vantor_kills_100"},
+        {"an empty path", "stats.host = h\nstats.path =\n", true, "https://h", "vantor_kills_100"},
+        {"keys are case-sensitive", "Stats.Host = h\n", false, "", "vantor_kills_100"},
+        {"the last of a key wins", "achievement.kills_100 = A\nachievement.kills_100 = B\n", true, "", "B"},
+        {"later lines are read after a bad one", "stats.host = a\nbad line\nstats.host = b\n", false,
+         "https://b/stats", "vantor_kills_100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(path, std::ios::binary) << c.text;
         c_ReportSettings s;
-        std::string why;
-        EXPECT_EQ(s.Load(path, &why), c.badLine == 0);
-        if (c.badLine) {
-            EXPECT_EQ(why.rfind(path + ":" + std::to_string(c.badLine) + ": ", 0), 0u) << why;
-        } else {
-            EXPECT_TRUE(why.empty()) << why;
-        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.Load(path), c.readable);
+        testing::internal::GetCapturedStderr();
         EXPECT_EQ(s.StatisticsAddress(), c.address);
         EXPECT_EQ(s.AchievementId(e_Achievement::Kills100), c.kills100);
         EXPECT_EQ(s.AchievementId(e_Achievement::Kills1500), "vantor_kills_1500");

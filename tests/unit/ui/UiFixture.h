@@ -13,7 +13,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Ref.h"
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "core/c_Input.h"
 #include "core/c_Localization.h"
 #include "core/c_Resource.h"
@@ -26,6 +26,9 @@
 #include "render/Image.h"
 #include "render/SpriteFrameCache.h"
 #include "render/Texture.h"
+#include "app/c_Registrations.h"
+#include "game/c_CatalogueLinks.h"
+#include "save/c_SaveLinks.h"
 #include "save/c_UserData.h"
 
 namespace uitest {
@@ -47,9 +50,13 @@ protected:
         m_OldRoot = vx::FileUtils::instance().assetRoot();
         vx::FileUtils::instance().setAssetRoot(m_Root.string());
         m_Texture = MakeTexture(512, 512);
+        InstallGameLinks();
     }
 
     void TearDown() override {
+        c_FrameworkLinks::setCurrent(nullptr);
+        c_SaveLinks::setCurrent(nullptr);
+        c_CatalogueLinks::setCurrent(nullptr);
         if (g_Game) {
             g_Game->release();
             g_Game = nullptr;

@@ -1,32 +1,31 @@
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 
 #include <cstdlib>
 #include <memory>
 #include <new>
 
 #include "base/Log.h"
+#include "app/MainCloudListener.h"
+#include "app/c_GameScene.h"
+#include "app/c_IntroScreen.h"
+#include "app/c_Registrations.h"
 #include "core/DeviceInfo.h"
 #include "core/c_DataFile.h"
 #include "core/c_Input.h"
-#include "core/c_IntroScreen.h"
 #include "core/c_Localization.h"
-#include "core/c_Registrations.h"
 #include "core/c_Resources.h"
 #include "core/c_SceneManager.h"
 #include "core/c_Sound.h"
 #include "core/c_Sprite.h"
 #include "core/ui/c_InterfaceLabel.h"
-#include "game/c_Game.h"
 #include "online/Network.h"
 #include "online/c_Cloud.h"
 #include "platform/Application.h"
+#include "platform/FileUtils.h"
 #include "render/SpriteFrameCache.h"
 #include "save/c_UserData.h"
 
 Vantor* g_Vantor = nullptr;
-int g_GlobalScalingInterface = 1;
-int g_GlobalScalingGame = 1;
-int g_TileSize = 64;
 
 namespace {
 
@@ -52,6 +51,18 @@ void addCharacterSheet(const char* kind) {
     addSheet(plist.c_str());
 }
 
+// The zoomed-in setting shows the map one step larger: 64-point tiles become 96, 96-point tiles
+// become 64 at the next game scale.
+void applyZoom() {
+    if (!g_UserData || g_UserData->ZoomLevel != 1) return;
+    if (g_TileSize == 64) {
+        g_TileSize = 96;
+    } else if (g_TileSize == 96) {
+        g_TileSize = 64;
+        g_GlobalScalingGame += 1;
+    }
+}
+
 template <class T>
 void deleteAndClear(T*& p) {
     delete p;
@@ -59,9 +70,6 @@ void deleteAndClear(T*& p) {
 }
 
 }  // namespace
-
-int GetVisibleWidth() { return static_cast<int>(vx::Director::getInstance()->getVisibleSize().width); }
-int GetVisibleHeight() { return static_cast<int>(vx::Director::getInstance()->getVisibleSize().height); }
 
 void Vantor::CalculateScales() {
     const int w = GetVisibleWidth();
@@ -92,14 +100,21 @@ void Vantor::CalculateScales() {
         }
     }
 
-    if (g_UserData && g_UserData->ZoomLevel == 1) {
-        if (g_TileSize == 64) {
-            g_TileSize = 96;
-        } else if (g_TileSize == 96) {
-            g_TileSize = 64;
-            g_GlobalScalingGame += 1;
-        }
-    }
+    applyZoom();
+}
+
+const std::vector<std::string>& Vantor::BootFiles() {
+    static const std::vector<std::string> files = {"tolm_scenes/text.data", "tolm_scenes/game.data",
+                                                   "tolm_scenes/mainmenu.data", "tolm_res/main0.plist"};
+    return files;
+}
+
+std::vector<std::string> Vantor::MissingBootFiles() {
+    const vx::FileUtils& files = vx::FileUtils::instance();
+    std::vector<std::string> missing;
+    for (const std::string& f : BootFiles())
+        if (!files.isFileExist(f) && !(f.ends_with(".data") && files.isFileExist(f + "c"))) missing.push_back(f);
+    return missing;
 }
 
 char* Vantor::LoadDataFile(const char* path) { return c_DataFile::Load(path ? path : ""); }
@@ -135,6 +150,7 @@ bool Vantor::init() {
 
     m_HasKeyboard = DeviceInfo::HasKeyboard();
     g_Vantor = this;
+    InstallGameLinks();
     RegisterScreensAndActions();
 
     g_Localization = new c_Localization();
@@ -263,19 +279,12 @@ void Vantor::AsyncLoading() {
             g_SceneManager = c_SceneManager::create();
             if (g_SceneManager) addChild(g_SceneManager);
             // The zoom setting, now that the save is loaded.
-            if (g_UserData && g_UserData->ZoomLevel == 1) {
-                if (g_TileSize == 64) {
-                    g_TileSize = 96;
-                } else if (g_TileSize == 96) {
-                    g_TileSize = 64;
-                    g_GlobalScalingGame += 1;
-                }
-            }
+            applyZoom();
             break;
         case 100: addCharacterSheet("marche"); break;
         case 130: {
             addCharacterSheet("attack");
-            c_Game* game = c_Game::create("game");
+            c_Game* game = c_GameScene::create("game");
             g_Game = game;
             if (game && !game->init()) vx::logAt(vx::LogLevel::Error, "the gameplay scene could not be built");
             auto* intro = new (std::nothrow) c_IntroScreen("introscreen");

@@ -1,11 +1,11 @@
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 
 #include <memory>
 
 #include "base/Director.h"
 #include "base/Log.h"
 #include "core/DeviceInfo.h"
-#include "core/Vantor.h"
+#include "app/Vantor.h"
 #include "core/c_Sound.h"
 #include "game/c_Game.h"
 #include "online/Network.h"

@@ -1,4 +1,4 @@
-#include "core/c_IntroScreen.h"
+#include "app/c_IntroScreen.h"
 
 #include "core/c_Localization.h"
 #include "core/c_SceneManager.h"

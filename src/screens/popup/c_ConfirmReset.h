@@ -4,11 +4,16 @@
 // closes.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/ui/c_Menu.h"
 
 class c_ConfirmReset : public c_Menu {
 public:
     static c_Scene* create(const char* name, int value, int value2);
+    // The names of the popups it serves.
+    static const std::vector<std::string>& PopupNames();
 
     explicit c_ConfirmReset(const char* name);
     ~c_ConfirmReset() override;

@@ -1,4 +1,4 @@
-#include "save/c_DesktopAchievements.h"
+#include "c_DesktopAchievements.h"
 
 #include <cstdio>
 #include <ctime>

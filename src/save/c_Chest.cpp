@@ -1,4 +1,4 @@
-#include "screens/hud/c_Chest.h"
+#include "save/c_Chest.h"
 
 #include "save/c_SaveLinks.h"
 

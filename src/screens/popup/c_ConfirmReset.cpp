@@ -1,8 +1,8 @@
-#include "core/ui/c_ConfirmReset.h"
+#include "screens/popup/c_ConfirmReset.h"
 
 #include <cstdio>
 
-#include "core/Vantor.h"
+#include "core/Scales.h"
 #include "core/c_Input.h"
 #include "core/c_Localization.h"
 #include "core/c_SceneManager.h"
@@ -19,6 +19,16 @@ const char* text(const char* key) { return g_Localization ? g_Localization->GetS
 
 c_Scene* c_ConfirmReset::create(const char* name, int value, int value2) {
     return c_ScreenFactory::Make<c_ConfirmReset>(name, value, value2);
+}
+
+const std::vector<std::string>& c_ConfirmReset::PopupNames() {
+    static const std::vector<std::string> names = {
+        "popupconfirmreset",  "popupconfirmteleport", "popupwarningmustcompleteonce", "popupwarninghardcore",
+        "popupdiehardcore",   "popupwarningchallenge", "popupwarningscorenotsent",    "popupwarningdatacorrupted",
+        "popupwarningunabletosave", "popuprategame",  "popuprestorecomplete",         "popuphelpscore",
+        "popuprestorefailed", "popupfirstmanapotion", "popupzoomhelp",                "popupsecretactivated",
+        "popupwarningnoscore", "popuphelpbackup"};
+    return names;
 }
 
 c_ConfirmReset::c_ConfirmReset(const char* name) : c_Menu(name) {}

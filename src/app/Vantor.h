@@ -8,8 +8,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/Director.h"
+#include "core/Scales.h"
 
 struct BigData;
 class c_IntroScreen;
@@ -36,6 +39,12 @@ public:
     // Interface scale, game scale and tile size from the visible size (and the zoom setting once
     // the save data exists).
     static void CalculateScales();
+
+    // The files the boot starts from (the texts, the first sheet, the gameplay scene's data and the
+    // title's layout), each in its plain name (a packed data file counts as its plain one).
+    static const std::vector<std::string>& BootFiles();
+    // Those the asset folder lacks.
+    static std::vector<std::string> MissingBootFiles();
 
     // The text of a data file as a new NUL-terminated array (delete[]), never null; the packed
     // variant "<path>c" is preferred.
@@ -95,13 +104,3 @@ private:
 
 // The boot scene; set by its init.
 extern Vantor* g_Vantor;
-// Interface scale (1 to 4): every screen coordinate and widget size is multiplied by it.
-extern int g_GlobalScalingInterface;
-// Game scale (1 to 4) and tile size in points (64 or 96): a map position is its column or row
-// times g_TileSize times g_GlobalScalingGame.
-extern int g_GlobalScalingGame;
-extern int g_TileSize;
-
-// The engine's visible size in points, truncated to whole points.
-int GetVisibleWidth();
-int GetVisibleHeight();
