@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <string>
 
+#include "base/Log.h"
 #include "save/c_ReportSettings.h"
 
 namespace {
 
 std::string settingsFile() {
     static const std::string path = [] {
+        vx::setLogLevel(vx::LogLevel::Error);  // every unreadable line is a warning; keep the run quiet
         std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
         std::string tmpl = base + "/vantor-fuzz-reports-XXXXXX";
         return std::string(mkdtemp(tmpl.data())) + "/reports.cfg";
