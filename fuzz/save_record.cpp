@@ -63,12 +63,12 @@ bool writeFile(const std::string& path, const uint8_t* bytes, size_t size) {
 // database's file image.
 class RowImage {
 public:
-    // `small`: rows of any size, free pages given back so that the image of a small row is small;
-    // else rows of about the stored size, on large pages, fewer to write and read.
-    RowImage(const char* name, bool small) {
+    // `shrink`: free pages are given back, so that the image of a small row after a large one is
+    // small (rows of the stored size need not pay for it).
+    RowImage(const char* name, bool shrink) {
         const std::string uri = std::string("file:") + name + "?vfs=memdb";
         sqlite3_open_v2(uri.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
-        sqlite3_exec(m_db, small ? "PRAGMA auto_vacuum=FULL;" : "PRAGMA page_size=65536;", nullptr, nullptr, nullptr);
+        if (shrink) sqlite3_exec(m_db, "PRAGMA auto_vacuum=FULL;", nullptr, nullptr, nullptr);
         // Nothing to roll back to: the image is written out whole after each row.
         sqlite3_exec(m_db, "PRAGMA journal_mode=OFF;", nullptr, nullptr, nullptr);
         sqlite3_exec(m_db,
