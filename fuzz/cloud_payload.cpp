@@ -11,11 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "base/Log.h"
 #include "core/c_DataFile.h"
 #include "platform/FileUtils.h"
@@ -27,9 +27,7 @@ namespace {
 // A writable folder in memory (tmpfs) where there is one: a restore that takes the backup saves.
 void setUpOnce() {
     static bool done = [] {
-        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string tmpl = base + "/vantor-fuzz-cloud-XXXXXX";
-        vx::FileUtils::instance().setWritablePath(mkdtemp(tmpl.data()));
+        vx::FileUtils::instance().setWritablePath(newScratchFolder("cloud"));
         if (const char* assets = std::getenv("VANTOR_FUZZ_ASSETS")) vx::FileUtils::instance().setAssetRoot(assets);
         vx::setLogLevel(vx::LogLevel::Error);
         return true;

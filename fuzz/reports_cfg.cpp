@@ -1,14 +1,12 @@
 // reports.cfg from any text: what is kept is well-formed (a known scheme, a path from '/', an
 // identifier for every achievement, an address only with a host), and a file that cannot be read
 // whole names its first line that cannot be read alone.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "base/Log.h"
 #include "save/c_ReportSettings.h"
 
@@ -17,9 +15,7 @@ namespace {
 std::string settingsFile() {
     static const std::string path = [] {
         vx::setLogLevel(vx::LogLevel::Error);  // every unreadable line is a warning; keep the run quiet
-        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string tmpl = base + "/vantor-fuzz-reports-XXXXXX";
-        return std::string(mkdtemp(tmpl.data())) + "/reports.cfg";
+        return newScratchFolder("reports") + "/reports.cfg";
     }();
     return path;
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "base/Log.h"
 #include "core/c_DataFile.h"
 #include "platform/FileUtils.h"
@@ -34,9 +35,7 @@ namespace {
 
 std::string folder() {
     static std::string dir = [] {
-        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string tmpl = base + "/vantor-fuzz-save-XXXXXX";
-        std::string d = mkdtemp(tmpl.data());
+        std::string d = newScratchFolder("save");
         vx::FileUtils::instance().setWritablePath(d);
         if (const char* assets = std::getenv("VANTOR_FUZZ_ASSETS")) vx::FileUtils::instance().setAssetRoot(assets);
         vx::setLogLevel(vx::LogLevel::Error);

@@ -3,37 +3,22 @@
 // screens and the save index by.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
+#include "CatalogueText.h"
 #include "base/Director.h"
-#include "base/Log.h"
-#include "game/c_CatalogueReader.h"
-#include "game/c_Game.h"
 #include "game/c_HelpList.h"
 #include "game/c_TutorialList.h"
-#include "platform/FileUtils.h"
 #include "save/BigData.h"
-#include "save/c_UserData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    static c_UserData* user = [] {
-        vx::setLogLevel(vx::LogLevel::Error);
-        vx::FileUtils::instance().setWritablePath("/tmp");
+    static bool ready = [] {
         vx::Director::getInstance()->setFrameSize(1000, 600);
-        auto* u = new c_UserData();
-        u->Init();
-        return u;
+        return true;
     }();
-    g_UserData = user;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    auto* game = new c_Game("game");
-    g_Game = game;
-    for (auto reader : {&c_Game::ReadTutorials, &c_Game::ReadHelp, &c_Game::ReadGameData}) {
-        c_CatalogueReader r("fuzz.data");
-        r.LoadText(text);
-        (game->*reader)(r);
-    }
+    (void)ready;
+    fuzzPlayer();
+    c_Game* game = readCatalogues(data, size, {&c_Game::ReadTutorials, &c_Game::ReadHelp, &c_Game::ReadGameData});
 
     for (const c_TutorialList* t : game->m_Tutorials) {
         if (!t || t->m_Id < 0 || t->m_Id >= BigData::kTutorials) __builtin_trap();
@@ -52,8 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (game->m_Version.size() > 99) __builtin_trap();
 
-    vx::Journal::get("stats").clear();
-    game->release();
-    g_Game = nullptr;
+    releaseCatalogues(game);
     return 0;
 }

@@ -1,6 +1,5 @@
 // The text catalogue over any text.data: loading never crashes, a failed load leaves the catalogue
 // empty, and every key read looks up the first text of its suffixed form, else its own first text.
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "base/Log.h"
 #include "core/c_Localization.h"
 #include "platform/FileUtils.h"
@@ -19,9 +19,7 @@ namespace {
 std::string catalogueFile() {
     static const std::string path = [] {
         vx::setLogLevel(vx::LogLevel::Error);
-        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string tmpl = base + "/vantor-fuzz-text-XXXXXX";
-        std::string root = mkdtemp(tmpl.data());
+        std::string root = newScratchFolder("text");
         std::filesystem::create_directories(root + "/tolm_scenes");
         vx::FileUtils::instance().setAssetRoot(root);
         return root + "/" + c_Localization::kFile;
