@@ -1,6 +1,6 @@
 #include "save/c_ReportSettings.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -41,8 +41,22 @@ void c_ReportSettings::Reset() {
 
 bool c_ReportSettings::Load(const std::string& path, std::string* why) {
     Reset();
-    std::ifstream in(path);
-    if (!in) return true;
+    std::string text, refused;
+    const auto read = vx::FileUtils::readPath(
+        path, vx::FileUtils::kMaxSettingsBytes,
+        [&](size_t n) {
+            text.resize(n);
+            return reinterpret_cast<uint8_t*>(text.data());
+        },
+        &refused);
+    if (read == vx::FileUtils::ReadOutcome::Missing) return true;
+    if (read == vx::FileUtils::ReadOutcome::Refused) {
+        const std::string problem = path + ": " + refused;
+        vx::logAt(vx::LogLevel::Warning, "report settings: %s (file ignored)", problem.c_str());
+        if (why) *why = problem;
+        return false;
+    }
+    std::istringstream in(text);
     bool ok = true;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {

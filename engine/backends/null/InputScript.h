@@ -15,6 +15,7 @@
 //   end                                   the director ends
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,7 +44,11 @@ public:
     // `out` then holds nothing.
     static bool parse(const std::string& text, const std::string& source, InputScript* out,
                       std::string* error);
-    // Reads and parses a file; a missing or unreadable file is an error that names it.
+    // Largest script file read: far beyond any script written by hand or recorded.
+    static constexpr size_t kMaxScriptBytes = 16u << 20;
+
+    // Reads and parses a file; a missing or unreadable file is an error that names it, and so is
+    // one that is no regular file or is larger than kMaxScriptBytes.
     static bool load(const std::string& path, InputScript* out, std::string* error);
 
     const std::vector<ScriptEvent>& events() const { return m_events; }

@@ -605,7 +605,7 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
         ++checked;
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
-    EXPECT_EQ(byKind["screen layout"], 21u);  // "menu", "mainmenu", "interface" and the 18 popups
+    EXPECT_EQ(byKind["screen layout"], 24u);  // "menu", "mainmenu", "interface" and the 21 popups
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})

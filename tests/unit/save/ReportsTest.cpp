@@ -3,6 +3,7 @@
 #include "core/Statistics.h"
 #include "save/StatisticQuery.h"
 #include "c_DesktopAchievements.h"
+#include "unit/platform/OddFiles.h"
 
 #include <fstream>
 #include <iterator>
@@ -318,4 +319,27 @@ TEST_F(ReportsTest, OnTheDesktopUnlocksLandInALocalFile) {
     std::getline(in, b);
     EXPECT_NE(a.find(" vantor_one_hit_kill"), std::string::npos) << a;
     EXPECT_NE(b.find(" vantor_first_death"), std::string::npos) << b;
+}
+
+// A reports.cfg that is a pipe, a device, a folder or too large is refused unread and named, on
+// the console too, and the defaults stay.
+TEST_F(ReportsTest, OddSettingsFilesAreRefusedAndTheDefaultsKept) {
+    oddfiles::HangGuard guard;
+    const std::string path = dir() + "/reports.cfg";
+    for (const auto& c : oddfiles::kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(oddfiles::make(c.kind, path, vx::FileUtils::kMaxSettingsBytes));
+        c_ReportSettings s;
+        s.m_StatsHost = "left.over";
+        std::string why;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(s.Load(path, &why));
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(why.rfind(path + ": ", 0), 0u) << why;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_NE(console.find(why), std::string::npos) << console;  // said on the console too
+        EXPECT_TRUE(s.StatisticsAddress().empty());
+        EXPECT_EQ(s.AchievementId(e_Achievement::Kills100), "vantor_kills_100");
+    }
+    std::filesystem::remove_all(path);
 }
