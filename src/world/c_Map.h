@@ -110,7 +110,9 @@ public:
     void ReloadMonsters(bool full);
     // Shows or hides the NPCs by their day, night and condition rules. Stand-in: nothing.
     void HideUnhideNPCs(bool all);
-    // Activation of the map (not c_Scene::SetActive). Stand-in: sets the active flag.
+    // Activation of the map, apart from the scene's own flag setter (which stays as it is).
+    // Stand-in: sets the active flag.
+    using c_Scene::SetActive;
     void SetActive(bool active, bool refreshNPCs);
     // Re-images the NPCs whose image depends on a condition now set. Stand-in: nothing.
     void RedrawNPCs();
