@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/Scales.h"
@@ -86,7 +88,9 @@ bool c_Map::init() {
     const int npcs = g_Game ? static_cast<int>(g_Game->m_NPCs.size()) : -1;
     // The name becomes a file path, and the saves and exits it comes from are outside input.
     if (!c_MapFile::IsSafeMapName(getName().c_str())) {
-        SendStatistic("BadMapFile", "\"" + getName().substr(0, 60) + "\": not a map name");
+        std::string why = getName().substr(0, 60);
+        why += ": not a map name";
+        SendStatistic("BadMapFile", why);
         makeLayers();
         return false;
     }
@@ -264,10 +268,16 @@ void c_Map::buildGrid(const c_MapFile& file) {
     const int Tsize = g_TileSize, S = g_GlobalScalingGame;
     tiles.assign(cells, nullptr);
     layer2.assign(cells, nullptr);
+    std::unordered_map<std::string_view, const c_Tile*> prototypes;
     char dot[24];
     for (size_t slot = 0; slot < cells; ++slot) {
         const s_MapFileTile& rec = file.m_Tiles[slot];
-        c_Tile* t = rec.name ? new c_Tile(rec.name, this) : new c_Tile(this);
+        const s_TileName name = c_MapFile::SplitName(rec.name);
+        auto* t = new c_Tile(this);
+        if (rec.name) {
+            t->setName(rec.name);
+            t->m_TileNumber = name.number;
+        }
         tiles[slot] = t;
         t->block = static_cast<signed char>(rec.block);
         t->m_FileBlock = static_cast<int8_t>(rec.block);
@@ -291,12 +301,22 @@ void c_Map::buildGrid(const c_MapFile& file) {
         }
         placeOnCell(t, rec.column, rec.row);
         t->m_AnimDuration = 1;
-        t->m_BoundingBox = c_ObjectList::ShrunkBox(Tsize, S, rec.bb[0], rec.bb[1], rec.bb[2], rec.bb[3]);
+        // Without insets the box is the tile's default one.
+        if (rec.bb[0] | rec.bb[1] | rec.bb[2] | rec.bb[3])
+            t->m_BoundingBox = c_ObjectList::ShrunkBox(Tsize, S, rec.bb[0], rec.bb[1], rec.bb[2], rec.bb[3]);
         t->m_HasCustomBox = true;
-        if (rec.name) {
-            const s_TileName name = c_MapFile::SplitName(rec.name);
-            // Tiles out of view start their animation when the view attaches them.
-            if (*name.image) t->SetImage(name.image, false, false, !rec.mustKeepVisible);
+        if (*name.image) {
+            if (rec.mustKeepVisible) {
+                t->SetImage(name.image);
+            } else {
+                // Tiles out of view start their animation when the view attaches them. The first
+                // cell of each image looks it up; the others take what it found.
+                auto [it, added] = prototypes.try_emplace(std::string_view(name.image), t);
+                if (added)
+                    t->SetImage(name.image, false, false, true);
+                else
+                    t->TakeImageOf(*it->second);
+            }
         }
         if (rec.mustKeepVisible) {
             m_TileLayer->addChild(t);
@@ -306,6 +326,7 @@ void c_Map::buildGrid(const c_MapFile& file) {
 }
 
 void c_Map::buildLayer2(const c_MapFile& file) {
+    std::unordered_map<std::string_view, const c_Tile*> stills;
     for (const s_MapFileLayer2& rec : file.m_Layer2) {
         const size_t slot = static_cast<size_t>(rec.column) + static_cast<size_t>(rec.row) * static_cast<size_t>(sizeX);
         if (c_Tile*& old = layer2[slot]) {
@@ -321,7 +342,16 @@ void c_Map::buildLayer2(const c_MapFile& file) {
         t->m_FileBlock = 0;
         t->m_AnimDuration = 1;
         const s_TileName name = c_MapFile::SplitName(rec.name);
-        if (*name.image) t->SetImage(name.image);
+        if (*name.image) {
+            // A still image is shared as the base cells share theirs; an animated one starts here.
+            auto it = stills.find(std::string_view(name.image));
+            if (it != stills.end()) {
+                t->TakeImageOf(*it->second);
+            } else {
+                t->SetImage(name.image);
+                if (!t->m_Animation) stills.emplace(std::string_view(name.image), t);
+            }
+        }
         if (rec.fulltop) t->setGlobalZOrder(1.0f);
         if (rec.mustKeepVisible) {
             t->MustKeepVisible = true;

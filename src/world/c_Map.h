@@ -12,8 +12,10 @@
 // cell holds a tile, and every cell position the file gave lies inside the grid.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -220,6 +222,12 @@ private:
         const size_t slot = static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(sizeX);
         return slot < layer2.size() ? &layer2[slot] : nullptr;
     }
+
+    // The condition tiles by their one condition, in list order, and those of several conditions.
+    void indexConditionTiles();
+    std::unordered_map<int, std::vector<uint32_t>> m_SingleTiles;
+    std::vector<uint32_t> m_MultiTiles;
+    size_t m_IndexedTiles = static_cast<size_t>(-1);  // the list size the index was made for
 
     bool m_Built = false;
 };

@@ -50,8 +50,23 @@ bool c_Map::matches(const c_Tile& tile, int id, int object) const {
     return true;
 }
 
+void c_Map::indexConditionTiles() {
+    m_SingleTiles.clear();
+    m_MultiTiles.clear();
+    for (size_t i = 0; i < m_ConditionTiles.size(); ++i) {
+        const s_ConditionData* d = m_ConditionTiles[i]->m_ConditionData;
+        if (!d || d->m_Conditions.empty()) continue;
+        if (d->m_Conditions.size() == 1)
+            m_SingleTiles[d->m_Conditions[0]].push_back(static_cast<uint32_t>(i));
+        else
+            m_MultiTiles.push_back(static_cast<uint32_t>(i));
+    }
+    m_IndexedTiles = m_ConditionTiles.size();
+}
+
 bool c_Map::SetConditionsTiles(int condition, int object, bool noReload) {
     if (m_ConditionTiles.empty()) return false;
+    if (m_IndexedTiles != m_ConditionTiles.size()) indexConditionTiles();
     // The ids of the pass: every set condition, or the one asked for whether it is set or not.
     int first = condition, last = condition;
     if (condition == -1) {
@@ -63,20 +78,31 @@ bool c_Map::SetConditionsTiles(int condition, int object, bool noReload) {
             }
         if (first < 0) return false;
     }
-    // A tile of several conditions matches at every id of the pass. It is applied once, at the
-    // last id, where its last application used to fall: the cell ends the same, without taking the
-    // tile again for each set condition.
     bool applied = false;
+    auto apply = [&](uint32_t index, int id) {
+        c_Tile* tile = m_ConditionTiles[index];
+        if (!matches(*tile, id, object)) return;
+        if (tile->m_OnLayer2)
+            applyToLayer2(*tile);
+        else
+            applyToBase(*tile, condition);
+        applied = true;
+    };
+    static const std::vector<uint32_t> kNone;
+    // Within an id the tiles go in list order. A tile of several conditions matches at every id of
+    // the pass; it is applied once, at the last id, where its last application used to fall: the
+    // cell ends the same, without taking the tile again for each set condition.
     for (int c = first; c <= last; ++c) {
         if (condition == -1 && !conditionSet(c)) continue;
-        for (c_Tile* tile : m_ConditionTiles) {
-            if (tile->m_ConditionData && tile->m_ConditionData->m_Conditions.size() > 1 && c != last) continue;
-            if (!matches(*tile, c, object)) continue;
-            if (tile->m_OnLayer2)
-                applyToLayer2(*tile);
+        auto found = m_SingleTiles.find(c);
+        const std::vector<uint32_t>& singles = found == m_SingleTiles.end() ? kNone : found->second;
+        const std::vector<uint32_t>& multis = c == last ? m_MultiTiles : kNone;
+        size_t i = 0, j = 0;
+        while (i < singles.size() || j < multis.size()) {
+            if (j == multis.size() || (i < singles.size() && singles[i] < multis[j]))
+                apply(singles[i++], c);
             else
-                applyToBase(*tile, condition);
-            applied = true;
+                apply(multis[j++], c);
         }
     }
     if (applied && !noReload) {

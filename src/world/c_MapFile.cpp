@@ -1,5 +1,6 @@
 #include "world/c_MapFile.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,7 +28,17 @@ bool isElement(const Node* n, const char (&name)[N]) {
     return n->name_size() == N - 1 && std::memcmp(n->name(), name, N - 1) == 0;
 }
 
-int num(const Attr* a) { return std::atoi(a->value()); }
+// atoi of the value. A map file holds hundreds of thousands of numbers, nearly all plain digits:
+// those are read here directly, anything else as atoi reads it.
+int digitsOrAtoi(const char* p) {
+    const char* q = p + (*p == '-');
+    int v = 0, digits = 0;
+    while (*q >= '0' && *q <= '9' && digits < 9) v = v * 10 + (*q++ - '0'), ++digits;
+    if (digits > 0 && *q == '\0') return *p == '-' ? -v : v;
+    return std::atoi(p);
+}
+
+int num(const Attr* a) { return digitsOrAtoi(a->value()); }
 
 // The element children of a node: text between elements is not a child the map reads.
 template <class F>
@@ -43,7 +54,11 @@ std::string clipped(const char* text, size_t most) {
     return s;
 }
 
-std::string cell(int column, int row) { return "(" + std::to_string(column) + ", " + std::to_string(row) + ")"; }
+std::string cell(int column, int row) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d, %d)", column, row);
+    return text;
+}
 
 }  // namespace
 
@@ -74,9 +89,8 @@ s_TileName c_MapFile::SplitName(const char* name) {
     if (!name) return out;
     out.node = name;
     out.image = name;
-    const size_t n = std::strlen(name);
-    if (n >= 5) {
-        out.number = std::atoi(name + 5);
+    if (name[0] && name[1] && name[2] && name[3] && name[4]) {
+        out.number = digitsOrAtoi(name + 5);
         if (name[0] == 't') out.image = name + 5;
     }
     return out;
@@ -85,7 +99,7 @@ s_TileName c_MapFile::SplitName(const char* name) {
 void c_MapFile::clear() {
     m_Doc.clear();
     m_Root = nullptr;
-    m_Text.clear();
+    m_Text.reset();
     m_Why.clear();
     m_Problems.clear();
     sizeX = sizeY = 0;
@@ -101,9 +115,13 @@ bool c_MapFile::Load(const char* mapName, int npcCount) {
     const std::string path = PathOf(mapName);
     size_t length = 0;
     char* text = c_DataFile::Load(path.c_str(), &length);
-    std::string owned(text, length);
-    delete[] text;
-    return Read(mapName, std::move(owned), npcCount);
+    return read(mapName, std::unique_ptr<char[]>(text), npcCount, nullptr);
+}
+
+bool c_MapFile::Read(const char* mapName, std::string text, int npcCount) {
+    auto copy = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    return read(mapName, std::move(copy), npcCount, &text);
 }
 
 bool c_MapFile::refuse(e_State state, const std::string& why, bool named) {
@@ -133,15 +151,13 @@ void c_MapFile::reportProblems() const {
                       m_Name + ": " + std::to_string(entry.first) + " " + kind + " (first: " + entry.second + ")");
 }
 
-bool c_MapFile::Read(const char* mapName, std::string text, int npcCount) {
+bool c_MapFile::read(const char* mapName, std::unique_ptr<char[]> text, int npcCount, const std::string* source) {
     clear();
     m_Name = PathOf(mapName);
     m_Text = std::move(text);
     // The text may hold a NUL sooner than its end; the parser stops there.
-    if (m_Text.empty() || m_Text[0] == '\0') return refuse(kMissing, "missing or empty");
-    std::string why;
-    // The reason names the file and the line.
-    if (!c_XmlText::Parse(m_Doc, m_Text.data(), m_Name.c_str(), &why)) return refuse(kMalformed, why, false);
+    if (!m_Text || m_Text[0] == '\0') return refuse(kMissing, "missing or empty");
+    if (!parse(source)) return false;
     m_Root = m_Doc.first_node("root");
     if (!m_Root) return refuse(kNoGrid, "no root element");
 
@@ -156,6 +172,29 @@ bool c_MapFile::Read(const char* mapName, std::string text, int npcCount) {
     m_State = kRead;
     reportProblems();
     return true;
+}
+
+bool c_MapFile::parse(const std::string* source) {
+    // The parser writes into the text. A map file is large, so it is not copied beforehand to find
+    // the line of an error: a malformed file is parsed again from an intact text for that.
+    try {
+        c_XmlText::ParseInPlace(m_Doc, m_Text.get());
+        return true;
+    } catch (const rapidxml::parse_error&) {
+    }
+    std::string again;
+    if (source) {
+        again = *source;
+    } else {
+        size_t length = 0;
+        char* text = c_DataFile::Load(m_Name.c_str(), &length);
+        again.assign(text, length);
+        delete[] text;
+    }
+    rapidxml::xml_document<> doc;
+    std::string why;
+    if (c_XmlText::Parse(doc, again.data(), m_Name.c_str(), &why)) why = m_Name + ": not well-formed";
+    return refuse(kMalformed, why, false);
 }
 
 bool c_MapFile::shippedMap(const char* name, const char* what) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,9 @@ public:
 
 private:
     void clear();
+    // `source`: the text as given, when it is at hand (else the file is read again on an error).
+    bool read(const char* mapName, std::unique_ptr<char[]> text, int npcCount, const std::string* source);
+    bool parse(const std::string* source);
     // `why` is prefixed with the file's name unless it names it already.
     bool refuse(e_State state, const std::string& why, bool named = true);
     void problem(const char* kind, const std::string& example);
@@ -205,7 +209,7 @@ private:
     bool shippedMap(const char* name, const char* what);
 
     std::string m_Name;
-    std::string m_Text;
+    std::unique_ptr<char[]> m_Text;  // the parsed text, which the records point into
     rapidxml::xml_document<> m_Doc;
     rapidxml::xml_node<>* m_Root = nullptr;
     e_State m_State = kNotRead;

@@ -350,6 +350,19 @@ void c_Tile::CreateTeleportImage(const char* image, int x, int y, float z) {
 
 void c_Tile::DeleteTeleportImage() { Destroy(m_TeleportImage); }
 
+void c_Tile::TakeImageOf(const c_Sprite& prototype) {
+    m_ImageName = prototype.m_ImageName;
+    m_Animating = false;
+    if (prototype.m_Animation) prototype.m_Animation->retain();
+    if (m_Animation) m_Animation->release();
+    m_Animation = prototype.m_Animation;
+    if (vx::SpriteFrame* frame = prototype.getSpriteFrame()) {
+        const vx::Vec2 anchor = getAnchorPoint();
+        setSpriteFrame(frame);
+        setAnchorPoint(anchor);
+    }
+}
+
 // ---- objects, monsters, collisions -------------------------------------------------------
 
 void c_Tile::RemoveObject() {

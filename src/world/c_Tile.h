@@ -143,6 +143,11 @@ public:
     // cells beside it on the same row).
     void SetMonster(c_MapMonster* monster, bool keepIfNear, bool sides);
 
+    // Shows the image another tile was given with its animation left stopped (the same name, frame
+    // and animation), as SetImage with that name would, without looking it up again: a map's cells
+    // share a few dozen images.
+    void TakeImageOf(const c_Sprite& prototype);
+
     // The per-frame work of an attached tile: night objects, seeds, watering, teleport images.
     void update(float dt) override;
 
