@@ -6,8 +6,9 @@
 // quests with conditions, rewards and locations, 150 NPCs with quests and shops; 50 tutorial pages
 // and 250 hints (about 3 MB of text).
 //
-//   BM_Limit           the limit: each file read through the data-file loader and parsed by the XML
-//                      reader alone, nothing built.
+//   BM_Limit           the limit: each file read the plainest way (open, fstat, one read() into a
+//                      new buffer of its size) and parsed by the XML reader alone, nothing built.
+//                      No engine code.
 //   BM_ReadCatalogues  the scene's readers: objects, monsters, tutorials, hints, quests and NPCs, in
 //                      the order the scene reads them, into a fresh scene (its release not timed).
 //
@@ -15,6 +16,8 @@
 // other and times both, so the two see the same machine at the same moment; the ratio is the median
 // of the readers' times over the median of the limit's. The target is 2 or below.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,13 +25,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <rapidxml.hpp>
 
 #include "base/Director.h"
-#include "core/c_DataFile.h"
 #include "game/c_Game.h"
 #include "platform/FileUtils.h"
 #include "save/c_UserData.h"
@@ -176,20 +179,32 @@ bool setUp() {
     return true;
 }
 
-// The limit's work: every file loaded and parsed.
+// The limit's work: every file read and parsed; the number of files that parsed to a root.
 size_t limitOnce() {
-    size_t nodes = 0;
+    size_t roots = 0;
     for (const char* file : kFiles) {
-        char* text = c_DataFile::Load(file);
+        const int fd = ::open((g_dir + "/" + file).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        ::fstat(fd, &st);
+        const auto size = static_cast<size_t>(st.st_size);
+        std::unique_ptr<char[]> text(new char[size + 1]);
+        const ssize_t got = ::read(fd, text.get(), size);
+        ::close(fd);
+        if (got != static_cast<ssize_t>(size)) continue;
+        text[size] = '\0';
         rapidxml::xml_document<> doc;
-        doc.parse<0>(text);
-        nodes += doc.first_node() != nullptr;
-        delete[] text;
+        doc.parse<0>(text.get());
+        roots += doc.first_node() != nullptr;
     }
-    return nodes;
+    return roots;
 }
 
 void BM_Limit(benchmark::State& state) {
+    if (limitOnce() != std::size(kFiles)) {
+        state.SkipWithError("the limit could not read and parse every file");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(limitOnce());
     state.counters["text_bytes"] = static_cast<double>(g_bytes);
 }

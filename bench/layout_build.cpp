@@ -7,9 +7,12 @@
 //
 // The largest layout is the one with the most widgets among tolm_scenes/*.data of the asset root, read
 // with every sheet loaded, the text catalogue filled and the sound registry in place, as in play.
-// ratio_to_parse: per-build wall time divided by the per-parse wall time measured in main().
+// ratio_to_parse (BM_BuildScreen): each iteration builds the screen and then parses the same text
+// alone, timing both, so the two see the same machine at the same moment; the ratio is the median
+// of the build times over the median of the parse times.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -37,7 +40,6 @@ using Clock = std::chrono::steady_clock;
 std::string g_Name;
 std::string g_Text;
 int g_Widgets = 0;
-double g_ParseSeconds = 0;
 
 int countWidgets(std::string text) {
     rapidxml::xml_document<> doc;
@@ -78,35 +80,32 @@ bool setUp(std::string& error) {
     return !g_Name.empty();
 }
 
-double measureParse() {
-    std::vector<char> buf;
-    const int rounds = 2000;
-    auto t0 = Clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        buf.assign(g_Text.begin(), g_Text.end());
-        buf.push_back('\0');
-        rapidxml::xml_document<> doc;
-        doc.parse<0>(buf.data());
-        benchmark::DoNotOptimize(doc.first_node());
-    }
-    return std::chrono::duration<double>(Clock::now() - t0).count() / rounds;
+// The baseline's work: a copy of the text parsed in place.
+void parseOnce(std::vector<char>& buf) {
+    buf.assign(g_Text.begin(), g_Text.end());
+    buf.push_back('\0');
+    rapidxml::xml_document<> doc;
+    doc.parse<0>(buf.data());
+    benchmark::DoNotOptimize(doc.first_node());
 }
 
 void BM_ParseOnly(benchmark::State& state) {
     std::vector<char> buf;
-    for (auto _ : state) {
-        buf.assign(g_Text.begin(), g_Text.end());
-        buf.push_back('\0');
-        rapidxml::xml_document<> doc;
-        doc.parse<0>(buf.data());
-        benchmark::DoNotOptimize(doc.first_node());
-    }
+    for (auto _ : state) parseOnce(buf);
+}
+
+double median(std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 void BM_BuildScreen(benchmark::State& state) {
-    std::vector<char> buf;
-    auto t0 = Clock::now();
+    std::vector<char> buf, parseBuf;
+    std::vector<double> builds, parses;
+    builds.reserve(1 << 16);
+    parses.reserve(1 << 16);
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         buf.assign(g_Text.begin(), g_Text.end());
         buf.push_back('\0');
         c_Menu* menu = new c_Menu(g_Name.c_str());
@@ -114,11 +113,20 @@ void BM_BuildScreen(benchmark::State& state) {
         benchmark::DoNotOptimize(menu->m_Buttons.data());
         menu->release();
         vx::AutoreleasePool::instance().drain();
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        const auto t2 = Clock::now();
+        parseOnce(parseBuf);
+        const auto t3 = Clock::now();
+        builds.push_back(std::chrono::duration<double>(t1 - t0).count());
+        parses.push_back(std::chrono::duration<double>(t3 - t2).count());
+        state.ResumeTiming();
     }
-    const double perBuild = std::chrono::duration<double>(Clock::now() - t0).count() /
-                            static_cast<double>(state.iterations());
+    const double build = median(builds), parse = median(parses);
     state.counters["widgets"] = g_Widgets;
-    state.counters["ratio_to_parse"] = g_ParseSeconds > 0 ? perBuild / g_ParseSeconds : 0;
+    state.counters["build_us"] = build * 1e6;
+    state.counters["parse_us"] = parse * 1e6;
+    state.counters["ratio_to_parse"] = parse > 0 ? build / parse : 0;
     state.SetLabel(g_Name);
 }
 
@@ -135,10 +143,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "layout_build: %s\n", error.c_str());
         return 1;
     }
-    g_ParseSeconds = measureParse();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("layout_build: \"%s\" (%d widgets), parse %.1f us\n", g_Name.c_str(), g_Widgets, g_ParseSeconds * 1e6);
+    std::printf("layout_build: \"%s\" (%d widgets)\n", g_Name.c_str(), g_Widgets);
     delete g_Resources;
     g_Resources = nullptr;
     delete g_Localization;

@@ -3,12 +3,14 @@
 // The file: about 2 MB packed (a map-like XML text of about 8 MB: rows of tiles with numbers that
 // vary, so it packs about 5 to 1), written once to a temporary asset folder.
 //
-//   BM_Limit         the limit: one read of the packed file through the engine's file access and
-//                    one LZ4 block decompression of the same bytes into a buffer of the text's size.
+//   BM_Limit         the limit, the plainest loader: open, fstat, one read() of the whole packed
+//                    file into a new buffer of its size, one LZ4 block decompression of those bytes
+//                    into a new buffer of the text's size (a loader hands a text of its own to the
+//                    caller), both freed. No engine code.
 //   BM_LoadDataFile  Vantor::LoadDataFile: the whole loader (read, unscramble, checks, decompress,
 //                    the NUL-terminated buffer handed to the caller), and its release.
 //
-// ratio_to_limit (BM_LoadDataFile): each iteration runs the limit and the loader one after the
+// ratio_to_limit (BM_LoadDataFile): each iteration runs the loader and the limit one after the
 // other and times both, so the two see the same machine at the same moment; the ratio is the
 // median of the loader's times over the median of the limit's. The target is 1.3 or below.
 #include <benchmark/benchmark.h>
@@ -18,9 +20,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/Vantor.h"
@@ -87,17 +92,31 @@ bool setUp() {
     return files.writeDataToFile(packed, g_fixture.dir + "/" + kPlainBlock);
 }
 
-// The limit's work for one load.
-size_t limitOnce(std::vector<char>& out) {
-    std::vector<uint8_t> bytes = vx::FileUtils::instance().getDataFromFile(kPlainBlock);
-    const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(bytes.data() + 4), out.data(),
-                                        static_cast<int>(bytes.size() - 8), static_cast<int>(out.size()));
-    return bytes.size() + static_cast<size_t>(got);
+// The limit's work for one load; the bytes it read and decompressed (0 when something failed).
+size_t limitOnce() {
+    const int fd = ::open((g_fixture.dir + "/" + kPlainBlock).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto size = static_cast<size_t>(st.st_size);
+    std::unique_ptr<char[]> bytes(new char[size]);
+    const ssize_t got = ::read(fd, bytes.get(), size);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(size) || size < 8) return 0;
+    std::unique_ptr<char[]> text(new char[g_fixture.rawSize + 1]);
+    const int n = LZ4_decompress_safe(bytes.get() + 4, text.get(), static_cast<int>(size - 8),
+                                      static_cast<int>(g_fixture.rawSize));
+    text[g_fixture.rawSize] = '\0';
+    benchmark::DoNotOptimize(text.get());
+    return n == static_cast<int>(g_fixture.rawSize) ? size + static_cast<size_t>(n) : 0;
 }
 
 void BM_Limit(benchmark::State& state) {
-    std::vector<char> out(g_fixture.rawSize);
-    for (auto _ : state) benchmark::DoNotOptimize(limitOnce(out));
+    if (limitOnce() == 0) {
+        state.SkipWithError("the limit could not read and decompress the block");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(limitOnce());
     state.counters["packed_bytes"] = static_cast<double>(g_fixture.packedSize);
     state.counters["text_bytes"] = static_cast<double>(g_fixture.rawSize);
 }
@@ -113,7 +132,6 @@ void BM_LoadDataFile(benchmark::State& state) {
             return;
         }
     }
-    std::vector<char> out(g_fixture.rawSize);
     std::vector<double> loads, limits;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -122,7 +140,7 @@ void BM_LoadDataFile(benchmark::State& state) {
         delete[] text;
         auto t1 = Clock::now();
         state.PauseTiming();
-        benchmark::DoNotOptimize(limitOnce(out));
+        benchmark::DoNotOptimize(limitOnce());
         auto t2 = Clock::now();
         state.ResumeTiming();
         loads.push_back(std::chrono::duration<double>(t1 - t0).count());

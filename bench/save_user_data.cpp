@@ -3,26 +3,33 @@
 // The state: a new game with 30 % of the explored cells set, 20 map pins, counts in every table.
 // The save folder is a fresh folder next to the build (a real disk, not a memory file system).
 //
-//   BM_SaveLimit      the limit: one connection, journal_mode=WAL and synchronous=FULL, one
-//                     transaction replacing row 1 with two ready blobs of the save's sizes (the
-//                     scrambled text and the 461,952-byte block), the journal folded back
-//                     (wal_checkpoint(TRUNCATE)), close. No XML, no scramble, no checks.
+// The subjects, each timed beside its baselines in the same iterations (subject, then baselines,
+// one after the other, so all see the same machine at the same moment):
 //   BM_SaveUserData   c_UserData::SaveUserData(): the validity check, the XML, the scramble, the
-//                     same SQLite work plus the table check.
-//   BM_LoadLimit      the limit of the load: one connection, the two blobs read and copied out,
-//                     the same pragmas and checkpoint, close.
+//                     SQLite work of the save and the table check. Its baselines:
+//                     - the SQLite limit: one connection, journal_mode=WAL and synchronous=FULL, one
+//                       transaction replacing row 1 with two ready blobs of the save's sizes (the
+//                       scrambled text and the 461,952-byte block), the journal folded back
+//                       (wal_checkpoint(TRUNCATE)), close. No XML, no scramble, no checks;
+//                     - one fsync'd write: the same bytes in one write() to a plain file, fsync,
+//                       close: what storing them durably costs without a database.
 //   BM_LoadUserData   c_UserData::LoadUserData() on an object fresh from Init: the read, the
-//                     unscramble, the XML, the load repairs and the range repairs.
-//   BM_OwnWorkSave    CPU time of our own part of a save: the validity check, GenerateXML and the
-//                     scramble (what BM_SaveUserData adds to the limit besides the table check).
-//   BM_OwnWorkLoad    CPU time of our own part of a load: unscramble, ParseXML, the repairs.
+//                     unscramble, the XML, the load repairs and the range repairs. Its baseline,
+//                     the load limit: one connection, the two blobs read and copied out, the same
+//                     pragmas and checkpoint, close.
+//   ratio_to_limit, ratio_to_write: the median of the subject's times over the median of the
+//   baseline's.
 //
-// ratio_to_limit: main() takes the median wall time of each limit before the benchmarks run; each
-// save and load benchmark divides its own median per-call wall time by its limit. share_of_save:
-// the own-work CPU time over the median wall time of a save.
+// Our own share of a save, in CPU time (what BM_SaveUserData adds to the limit besides the table
+// check), and of a load:
+//   BM_OwnWorkSave    the validity check, GenerateXML and the scramble; its label gives the share
+//                     of the median wall time of a save, in per cent.
+//   BM_OwnWorkLoad    unscramble, ParseXML, the repairs.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,7 +52,8 @@ using Clock = std::chrono::steady_clock;
 std::string g_dir;
 std::unique_ptr<c_UserData> g_user;
 std::vector<uint8_t> g_dataBlob;  // a scrambled text of the save's length, and its seed
-double g_saveLimit = 0, g_loadLimit = 0, g_saveMedian = 0;
+std::vector<uint8_t> g_rowBytes;  // the data blob and the block, one after the other
+double g_saveMedian = 0;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -88,6 +96,9 @@ void setUp() {
     g_dataBlob.assign(xml.get(), xml.get() + n);
     for (int i = 0; i < 4; ++i) g_dataBlob.push_back(static_cast<uint8_t>(1234 >> (8 * i)));
     c_DataFile::Scramble(g_dataBlob.data(), static_cast<size_t>(n), 1234);
+    g_rowBytes = g_dataBlob;
+    const auto* block = reinterpret_cast<const uint8_t*>(&u.m_BigData);
+    g_rowBytes.insert(g_rowBytes.end(), block, block + sizeof(BigData));
     u.SaveUserData();  // the file exists, as after any first start
 }
 
@@ -130,65 +141,55 @@ void loadLimit(std::vector<uint8_t>& data, std::vector<uint8_t>& big) {
     sqlite3_close(db);
 }
 
-template <typename F>
-double medianOf(int runs, F f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = Clock::now();
-        f();
-        t.push_back(seconds(Clock::now() - t0));
-    }
-    return median(t);
+// The same bytes stored durably the plainest way.
+void fsyncWrite() {
+    const int fd = ::open((g_dir + "/row.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (::write(fd, g_rowBytes.data(), g_rowBytes.size()) != static_cast<ssize_t>(g_rowBytes.size()))
+        std::fprintf(stderr, "the plain write failed\n");
+    ::fsync(fd);
+    ::close(fd);
 }
 
-void BM_SaveLimit(benchmark::State& state) {
-    std::vector<double> t;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        saveLimit();
-        t.push_back(seconds(Clock::now() - t0));
-    }
-    state.counters["median_ms"] = median(t) * 1e3;
+template <typename F>
+double timed(F f) {
+    const auto t0 = Clock::now();
+    f();
+    return seconds(Clock::now() - t0);
 }
 
 void BM_SaveUserData(benchmark::State& state) {
-    std::vector<double> t;
+    std::vector<double> saves, limits, writes;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        g_user->SaveUserData();
-        t.push_back(seconds(Clock::now() - t0));
+        saves.push_back(timed([] { g_user->SaveUserData(); }));
+        limits.push_back(timed(saveLimit));
+        writes.push_back(timed(fsyncWrite));
     }
-    g_saveMedian = median(t);
-    state.counters["median_ms"] = g_saveMedian * 1e3;
-    state.counters["ratio_to_limit"] = g_saveMedian / g_saveLimit;
-}
-
-void BM_LoadLimit(benchmark::State& state) {
-    std::vector<uint8_t> data, big;
-    std::vector<double> t;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        loadLimit(data, big);
-        t.push_back(seconds(Clock::now() - t0));
-    }
-    state.counters["median_ms"] = median(t) * 1e3;
+    g_saveMedian = median(saves);
+    const double limit = median(limits), write = median(writes);
+    state.counters["save_ms"] = g_saveMedian * 1e3;
+    state.counters["limit_ms"] = limit * 1e3;
+    state.counters["write_ms"] = write * 1e3;
+    state.counters["ratio_to_limit"] = limit > 0 ? g_saveMedian / limit : 0;
+    state.counters["ratio_to_write"] = write > 0 ? g_saveMedian / write : 0;
 }
 
 void BM_LoadUserData(benchmark::State& state) {
-    std::vector<double> t;
+    std::vector<uint8_t> data, big;
+    std::vector<double> loads, limits;
     for (auto _ : state) {
         state.PauseTiming();
         auto u = std::make_unique<c_UserData>();
         u->Init();
         state.ResumeTiming();
-        auto t0 = Clock::now();
-        u->LoadUserData();
-        t.push_back(seconds(Clock::now() - t0));
+        loads.push_back(timed([&] { u->LoadUserData(); }));
         benchmark::DoNotOptimize(u->Coin);
+        limits.push_back(timed([&] { loadLimit(data, big); }));
     }
-    const double m = median(t);
-    state.counters["median_ms"] = m * 1e3;
-    state.counters["ratio_to_limit"] = m / g_loadLimit;
+    const double load = median(loads), limit = median(limits);
+    state.counters["load_ms"] = load * 1e3;
+    state.counters["limit_ms"] = limit * 1e3;
+    state.counters["ratio_to_limit"] = limit > 0 ? load / limit : 0;
 }
 
 void BM_OwnWorkSave(benchmark::State& state) {
@@ -207,7 +208,13 @@ void BM_OwnWorkSave(benchmark::State& state) {
     }
     const double m = median(cpu);
     state.counters["cpu_us"] = m * 1e6;
-    if (g_saveMedian > 0) state.counters["share_of_save"] = m / g_saveMedian;
+    // A label, not a counter: counters print small values with SI prefixes ("2.98m").
+    if (g_saveMedian > 0) {
+        char label[96];
+        std::snprintf(label, sizeof label, "own work %.2f %% of a save of %.2f ms", 100.0 * m / g_saveMedian,
+                      g_saveMedian * 1e3);
+        state.SetLabel(label);
+    }
 }
 
 void BM_OwnWorkLoad(benchmark::State& state) {
@@ -229,9 +236,8 @@ void BM_OwnWorkLoad(benchmark::State& state) {
     state.counters["cpu_us"] = median(cpu) * 1e6;
 }
 
-BENCHMARK(BM_SaveLimit)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Time and CPU columns of the save and load include their baselines; the counters tell them apart.
 BENCHMARK(BM_SaveUserData)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadLimit)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadUserData)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OwnWorkSave)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OwnWorkLoad)->Iterations(500)->Unit(benchmark::kMicrosecond);
@@ -241,10 +247,7 @@ BENCHMARK(BM_OwnWorkLoad)->Iterations(500)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     setUp();
     for (int i = 0; i < 5; ++i) saveLimit();  // warm the file and the caches
-    std::vector<uint8_t> data, big;
-    g_saveLimit = medianOf(41, saveLimit);
-    g_loadLimit = medianOf(41, [&] { loadLimit(data, big); });
-    std::printf("limits: save %.3f ms, load %.3f ms\n", g_saveLimit * 1e3, g_loadLimit * 1e3);
+    std::printf("save_user_data: a row of %zu + %zu bytes\n", g_dataBlob.size(), sizeof(BigData));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -16,8 +16,8 @@ struct BackendOptions {
     int height = 720;
     int64_t frames = -1;  // stop after this many frames; -1 = until the director ends
     std::optional<uint32_t> seed;
-    std::string scriptFile;   // scripted input (null backend)
-    std::string screenshot;   // PNG of the last frame (GL renderer)
+    std::string scriptFile;   // scripted input (InputScript), delivered at the start of its frames
+    std::string screenshot;   // PNG of the last frame (window backend)
     std::string title = "Vantor";
     int language = -1;        // device language code; -1 = from the environment
 };

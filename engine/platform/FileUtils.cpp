@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/Log.h"
@@ -12,6 +13,19 @@
 namespace vx {
 
 namespace fs = std::filesystem;
+
+bool staysInFolder(std::string_view name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    if (name.find(':') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
 
 FileUtils& FileUtils::instance() {
     static FileUtils f;
@@ -39,24 +53,83 @@ bool FileUtils::isFileExist(const std::string& name) const {
     return !name.empty() && fs::is_regular_file(fullPathForFilename(name), ec);
 }
 
-std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
-    std::vector<uint8_t> out;
-    if (name.empty()) return out;
-    std::FILE* f = std::fopen(fullPathForFilename(name).c_str(), "rb");
-    if (!f) return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    if (std::ferror(f)) {
-        logAt(LogLevel::Warning, "read error on %s", name.c_str());
-        out.clear();
-    }
-    std::fclose(f);
-    return out;
+namespace {
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
 }
 
-std::string FileUtils::getStringFromFile(const std::string& name) const {
-    auto d = getDataFromFile(name);
+}  // namespace
+
+FileUtils::ReadOutcome FileUtils::readPath(const std::string& path, size_t maxBytes, const ReadInto& into,
+                                           std::string* why) {
+    auto refuse = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return ReadOutcome::Refused;
+    };
+    if (path.empty()) return ReadOutcome::Missing;
+    // Non-blocking, so that opening a pipe with no writer returns at once (a pipe is refused below).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            if (why) *why = "no such file";
+            return ReadOutcome::Missing;
+        }
+        return refuse(std::strerror(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return refuse(std::string(kindOf(st.st_mode)) + ", not a regular file");
+    const auto size = static_cast<size_t>(st.st_size);
+    if (size > maxBytes)
+        return refuse(std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " allowed");
+    uint8_t* out = into(size);
+    if (!out && size) return refuse("no room for its " + std::to_string(size) + " bytes");
+    // One read for the whole file; the loop only takes up a read cut short by a signal.
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, out + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return refuse(std::string("read failed: ") + std::strerror(errno));
+        }
+        if (n == 0) return refuse("it became shorter while it was read");
+        done += static_cast<size_t>(n);
+    }
+    return ReadOutcome::Read;
+}
+
+FileUtils::ReadOutcome FileUtils::readFile(const std::string& name, size_t maxBytes, const ReadInto& into,
+                                           std::string* why) const {
+    if (name.empty()) return ReadOutcome::Missing;
+    return readPath(fullPathForFilename(name), maxBytes, into, why);
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name, size_t maxBytes) const {
+    std::vector<uint8_t> out;
+    std::string why;
+    const ReadOutcome got = readFile(
+        name, maxBytes,
+        [&](size_t n) {
+            out.resize(n);
+            return out.data();
+        },
+        &why);
+    if (got == ReadOutcome::Read) return out;
+    if (got == ReadOutcome::Refused) logAt(LogLevel::Warning, "refused %s: %s", name.c_str(), why.c_str());
+    return {};
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name, size_t maxBytes) const {
+    auto d = getDataFromFile(name, maxBytes);
     return std::string(d.begin(), d.end());
 }
 

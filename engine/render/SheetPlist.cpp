@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/FileUtils.h"
+
 namespace vx {
 
 namespace {
@@ -309,7 +311,11 @@ public:
                 const XmlNode* v = nextElement(k);
                 if (!v) break;
                 if (nameOf(k) == "key" && textOf(k) == "textureFileName" && nameOf(v) == "string") {
-                    out.textureFileName = std::string(textOf(v));
+                    if (staysInFolder(textOf(v)))
+                        out.textureFileName = std::string(textOf(v));
+                    else
+                        problem(lineOf(v, base), "texture file \"" + std::string(textOf(v).substr(0, 64)) +
+                                                     "\" must be a path inside the sheet's folder (ignored)");
                 } else if (nameOf(k) == "key" && textOf(k) == "size" && nameOf(v) == "string") {
                     float w, h;
                     if (parsePair(textOf(v), w, h) && w >= 1 && h >= 1 && w <= kSheetMaxCoordinate &&

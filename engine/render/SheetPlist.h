@@ -10,7 +10,7 @@
 //       </dict> ...
 //     </dict>
 //     <key>metadata</key><dict>
-//       <key>textureFileName</key><string>demo0.png</string>  next to the file
+//       <key>textureFileName</key><string>demo0.png</string>  in the file's folder (or below it)
 //       <key>size</key><string>{w,h}</string>                  optional, checked against the texture
 //     </dict>
 //   </dict></plist>
@@ -38,7 +38,7 @@ struct SheetFrameInfo {
 };
 
 struct SheetInfo {
-    std::string textureFileName;  // empty when the file names none
+    std::string textureFileName;  // empty when the file names none, or one outside its folder
     Size size;                    // metadata size, when hasSize
     bool hasSize = false;
     std::vector<SheetFrameInfo> frames;

@@ -114,20 +114,6 @@ private:
     std::string& m_why;
 };
 
-// A page file must stay in the font's folder: no absolute path, no way up.
-bool safePageName(std::string_view name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-    if (name.find(':') != std::string_view::npos) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 struct Reporter {
     const std::string& source;
     std::vector<std::string>& kept;
@@ -227,7 +213,7 @@ FntParseResult parseFntText(std::string_view text, const std::string& sourceName
                 report(lineNo, why);
                 continue;
             }
-            if (!safePageName(*file)) {
+            if (!staysInFolder(*file)) {
                 report(lineNo, "page file \"" + std::string(file->substr(0, 64)) +
                                    "\" must be a path inside the font's folder");
                 continue;

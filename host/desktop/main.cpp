@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
             return fail("no display to open a window (" + why + "); use --backend null to run headless");
         backendName = "sdl";
     }
-    if (!opt.script.empty() && backendName != "null") return fail("--script needs --backend null");
+    if (!vantor::checkOptionsForBackend(opt, backendName, err)) return fail(err);
 
     std::string data = opt.dataDir.empty() ? std::string(VANTOR_DEFAULT_DATA_DIR) : opt.dataDir;
     std::error_code ec;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/Log.h"
 #include "core/Statistics.h"
 #include "platform/FileUtils.h"
 
@@ -20,6 +21,8 @@ constexpr char kKey[] =
 #endif
 constexpr size_t kKeyLength = sizeof(kKey) - 1;
 static_assert(kKeyLength == 203, "the scrambler key has 203 characters");
+static_assert(c_DataFile::kMaxPackedSize == 8 + LZ4_COMPRESSBOUND(c_DataFile::kMaxUnpackedSize),
+              "the packed bound is the block bound of the largest text");
 
 uint32_t readLE32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -97,6 +100,11 @@ char* unpackText(const uint8_t* blob, size_t length, size_t maxSize, size_t* tex
         return fail("larger than any packed text may be");
     const auto raw = static_cast<int32_t>(readLE32(blob));
     if (raw < 0 || static_cast<size_t>(raw) > maxSize) return fail("its size field is out of range");
+    // An empty text may be packed as no block at all, which the decompressor refuses to read.
+    if (raw == 0 && length == 8) {
+        if (textLength) *textLength = 0;
+        return textCopy(nullptr, 0);
+    }
     char* out = new char[static_cast<size_t>(raw) + 1];
     const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(blob + 4), out, static_cast<int>(length - 8), raw);
     if (got != raw) {
@@ -133,17 +141,50 @@ char* c_DataFile::Load(const char* path, size_t* length) {
     if (!path) return textCopy(nullptr, 0);
     auto& files = vx::FileUtils::instance();
     const std::string packedName = std::string(path) + "c";
-    std::vector<uint8_t> packed = files.getDataFromFile(packedName);
-    if (!packed.empty()) {
-        // The read buffer is ours: unscramble it in place and decompress straight into the result.
-        std::string why = "shorter than 8 bytes";
-        if (packed.size() >= 8) {
-            Unscramble(packed.data(), packed.size());
-            if (char* text = unpackText(packed.data(), packed.size(), kMaxUnpackedSize, length, &why)) return text;
+    // Each form is read in one read into a buffer of its size: the packed bytes into a buffer that
+    // is unscrambled in place and decompressed straight into the result, the plain text into the
+    // result itself.
+    std::unique_ptr<uint8_t[]> packed;
+    size_t packedSize = 0;
+    std::string why;
+    const auto packedRead = files.readFile(
+        packedName, kMaxPackedSize,
+        [&](size_t n) {
+            packedSize = n;
+            packed.reset(new uint8_t[n ? n : 1]);
+            return packed.get();
+        },
+        &why);
+    if (packedRead == vx::FileUtils::ReadOutcome::Read && packedSize > 0) {
+        why = "shorter than 8 bytes";
+        if (packedSize >= 8) {
+            Unscramble(packed.get(), packedSize);
+            if (char* text = unpackText(packed.get(), packedSize, kMaxUnpackedSize, length, &why)) return text;
         }
         SendStatistic("BadPackedFile", packedName + ": " + why);
+    } else if (packedRead == vx::FileUtils::ReadOutcome::Refused) {
+        vx::logAt(vx::LogLevel::Warning, "refused %s: %s", packedName.c_str(), why.c_str());
+        SendStatistic("BadPackedFile", packedName + ": " + why);
     }
-    std::vector<uint8_t> plain = files.getDataFromFile(path);
-    if (length) *length = plain.size();
-    return textCopy(plain.data(), plain.size());
+    packed.reset();
+
+    char* text = nullptr;
+    size_t n = 0;
+    const auto plainRead = files.readFile(
+        path, kMaxUnpackedSize,
+        [&](size_t size) {
+            n = size;
+            text = new char[size + 1];
+            return reinterpret_cast<uint8_t*>(text);
+        },
+        &why);
+    if (plainRead != vx::FileUtils::ReadOutcome::Read) {
+        delete[] text;
+        if (plainRead == vx::FileUtils::ReadOutcome::Refused)
+            vx::logAt(vx::LogLevel::Warning, "refused %s: %s", path, why.c_str());
+        return textCopy(nullptr, 0);
+    }
+    text[n] = '\0';
+    if (length) *length = n;
+    return text;
 }

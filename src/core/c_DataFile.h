@@ -16,6 +16,8 @@ class c_DataFile {
 public:
     // Largest uncompressed size a packed file or blob may claim.
     static constexpr size_t kMaxUnpackedSize = 64u << 20;
+    // Largest packed file read: what the largest text may pack into, with the size and the seed.
+    static constexpr size_t kMaxPackedSize = 8 + kMaxUnpackedSize + kMaxUnpackedSize / 255 + 16;
 
     // The 203-character key (lower-case letters and digits), fixed at build time.
     static const char* Key();
@@ -36,7 +38,9 @@ public:
 
     // The text of a data file as a new NUL-terminated array (release with delete[]); never null.
     // The packed form is tried first; a damaged packed file is reported ("BadPackedFile") and the
-    // plain file read instead; a missing file gives an empty text.
+    // plain file read instead; a missing file gives an empty text. Only regular files are read, the
+    // plain text up to kMaxUnpackedSize bytes and the packed form up to what that size packs into;
+    // any other file is refused with a warning naming it, as if it were missing.
     static char* Load(const char* path);
     // The same, with the number of bytes before the final NUL (the text may hold a NUL sooner).
     static char* Load(const char* path, size_t* length);

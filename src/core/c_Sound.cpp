@@ -93,16 +93,14 @@ void c_Sound::SetFall(int volume, const char* name) {
         return;
     }
     if (!name) return;
-    if (m_FallId != -1) {
-        if (m_FallName == name) {
-            m_FallTarget = volume;
-            return;
-        }
-        vx::AudioEngine::stop(m_FallId);
-        m_FallId = -1;
+    if (m_FallId != -1 && m_FallName == name) {
+        m_FallTarget = volume;
+        return;
     }
+    // An unknown name changes nothing: the loop that plays goes on.
     c_Resource* r = findResource(name);
     if (!r) return;
+    if (m_FallId != -1) vx::AudioEngine::stop(m_FallId);
     m_FallId = vx::AudioEngine::play2d(r->m_Path, true, static_cast<float>(m_FallVolume) / 100.0f);
     m_FallName = name;
     m_FallTarget = volume;

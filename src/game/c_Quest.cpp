@@ -27,8 +27,7 @@ void addGathered(int object, int amount) {
         CatalogueStat("WrongGatherID", object);
         return;
     }
-    int16_t& n = g_UserData->m_BigData.m_NbGathered[object];
-    n = static_cast<int16_t>(static_cast<uint16_t>(n) + amount);
+    g_UserData->AddGathered(object, amount);
 }
 
 // Gold conversions of rewards and loot, in single precision as the stored values expect.

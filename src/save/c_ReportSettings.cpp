@@ -1,7 +1,8 @@
 #include "save/c_ReportSettings.h"
 
-#include <fstream>
+#include <sstream>
 
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 
 const char* const c_ReportSettings::kAchievementNames[kAchievements] = {
@@ -40,8 +41,22 @@ void c_ReportSettings::Reset() {
 
 bool c_ReportSettings::Load(const std::string& path, std::string* why) {
     Reset();
-    std::ifstream in(path);
-    if (!in) return true;
+    std::string text, refused;
+    const auto read = vx::FileUtils::readPath(
+        path, vx::FileUtils::kMaxSettingsBytes,
+        [&](size_t n) {
+            text.resize(n);
+            return reinterpret_cast<uint8_t*>(text.data());
+        },
+        &refused);
+    if (read == vx::FileUtils::ReadOutcome::Missing) return true;
+    if (read == vx::FileUtils::ReadOutcome::Refused) {
+        const std::string problem = path + ": " + refused;
+        vx::logAt(vx::LogLevel::Warning, "report settings: %s (file ignored)", problem.c_str());
+        if (why) *why = problem;
+        return false;
+    }
+    std::istringstream in(text);
     bool ok = true;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -67,9 +82,12 @@ bool c_ReportSettings::Load(const std::string& path, std::string* why) {
             }
         } else
             known = false;
-        if (!known && ok) {
+        if (!known) {
+            // Each line the file loses is said, so a mistyped key does not pass unnoticed.
+            const std::string problem = path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"";
+            vx::logAt(vx::LogLevel::Warning, "report settings: %s (line ignored)", problem.c_str());
+            if (ok && why) *why = problem;
             ok = false;
-            if (why) *why = path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"";
         }
     }
     return ok;

@@ -41,7 +41,8 @@ public:
 
     c_ReportSettings();
     // Defaults, then the file's keys. False when the file exists but a line could not be read (the
-    // lines that could are kept); a missing file is not an error.
+    // lines that could are kept), or when it is refused unread: not a regular file, or larger than
+    // FileUtils::kMaxSettingsBytes. A missing file is not an error.
     bool Load(const std::string& path, std::string* why = nullptr);
     void Reset();  // the defaults
 

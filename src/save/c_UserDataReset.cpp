@@ -111,7 +111,7 @@ bool c_UserData::Reset(char* xmlText, BigData* blockData) {
     if (problem) {
         SendStat("CloudSaveRefused", problem);
         vx::logAt(vx::LogLevel::Warning, "cloud save refused: %s", problem);
-        if (links.HasSceneManager()) links.PushMenu("popupwarningdatacorrupted", 0, false);
+        Warn("popuprestorefailed");
         links.SetCloudStatus(1);
         return false;
     }

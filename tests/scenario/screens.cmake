@@ -1,11 +1,11 @@
 # The screen framework on the shipped demo content: the title's layout on screens of several sizes
 # and interface scales, its music, its texts in a language and without it, and its buttons.
 
-# Where each title widget lands (engine positions, y up): right/top, centre/top and right/bottom
+# Where each title widget lands (engine positions, y up): right/top, centre/centre and right/bottom
 # references at interface scales 1, 2 and 4.
 vantor_scenario(title_layout_small
   ARGS --backend null --size 800x480 --frames 500 --dump-tree
-  EXPECT "button_continue c_InterfaceTouch visible pos=400,190 scale=1,1"
+  EXPECT "button_continue c_InterfaceTouch visible pos=400,310 scale=1,1"
          "button_about c_InterfaceTouch visible pos=710,456 scale=1,1"
          "menu_progress c_InterfaceLabel visible pos=480,44 scale=1,1"
          "mainmenu_background c_InterfaceTouch visible pos=0,480 scale=0.62,0.67")
@@ -16,9 +16,9 @@ vantor_scenario(title_layout_large
          "menu_progress c_InterfaceLabel visible pos=1920,88 scale=2,2")
 vantor_scenario(title_layout_4k
   ARGS --backend null --size 3840x2160 --frames 500 --dump-tree
-  EXPECT "button_continue c_InterfaceTouch visible pos=1920,1000 scale=4,4"
+  EXPECT "button_continue c_InterfaceTouch visible pos=1920,1360 scale=4,4"
          "button_about c_InterfaceTouch visible pos=3480,2064 scale=4,4"
-         "mainmenu_title c_InterfaceTouch visible pos=1920,1800 scale=4,4")
+         "mainmenu_title c_InterfaceTouch visible pos=1920,1696 scale=4,4")
 
 # The title music fades in from silence over 3.5 s to the level of its curve (50 -> 85 %).
 vantor_scenario(title_music_fade

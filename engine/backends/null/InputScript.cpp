@@ -3,11 +3,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "input/KeyCode.h"
+#include "platform/FileUtils.h"
 
 namespace vx {
 
@@ -306,22 +304,23 @@ bool InputScript::parse(const std::string& text, const std::string& source, Inpu
 }
 
 bool InputScript::load(const std::string& path, InputScript* out, std::string* error) {
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        if (error) *error = path + ": cannot open the input script";
+    std::string text, why;
+    const auto read = FileUtils::readPath(
+        path, kMaxScriptBytes,
+        [&](size_t n) {
+            text.resize(n);
+            return reinterpret_cast<uint8_t*>(text.data());
+        },
+        &why);
+    if (read != FileUtils::ReadOutcome::Read) {
+        if (error) {
+            *error = path + ": cannot open the input script";
+            if (read == FileUtils::ReadOutcome::Refused) *error += " (" + why + ")";
+        }
         if (out) out->m_events.clear();
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = path + ": cannot read the input script";
-        if (out) out->m_events.clear();
-        return false;
-    }
-    return parse(ss.str(), path, out, error);
+    return parse(text, path, out, error);
 }
 
 }  // namespace vx

@@ -1,4 +1,5 @@
-// Scripted input for the headless backend: what the player does, frame by frame.
+// Scripted input: what the player does, frame by frame. The headless backend hands each event to
+// the game as it is; the window backend turns it into the window events a player would cause.
 //
 // One event per line, `<frame> <event> <args>`, frames counted from 0 and never going back.
 // Blank lines and `#` comments (whole lines or after an event) are allowed. Coordinates are window
@@ -15,6 +16,7 @@
 //   end                                   the director ends
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,11 +41,18 @@ struct ScriptEvent {
 
 class InputScript {
 public:
+    // Without a frame limit, a scripted run stops this many frames after the script's last event.
+    static constexpr int64_t kFramesAfterLastEvent = 60;
+
     // Parses a whole script. On failure returns false and sets `error` to "<source>:<line>: <what>";
     // `out` then holds nothing.
     static bool parse(const std::string& text, const std::string& source, InputScript* out,
                       std::string* error);
-    // Reads and parses a file; a missing or unreadable file is an error that names it.
+    // Largest script file read: far beyond any script written by hand or recorded.
+    static constexpr size_t kMaxScriptBytes = 16u << 20;
+
+    // Reads and parses a file; a missing or unreadable file is an error that names it, and so is
+    // one that is no regular file or is larger than kMaxScriptBytes.
     static bool load(const std::string& path, InputScript* out, std::string* error);
 
     const std::vector<ScriptEvent>& events() const { return m_events; }

@@ -10,7 +10,7 @@ namespace vx {
 class NullBackend : public Backend {
 public:
     // Without a frame limit: this many frames after the script's last event, or in all without one.
-    static constexpr int64_t kFramesAfterScript = 60;
+    static constexpr int64_t kFramesAfterScript = InputScript::kFramesAfterLastEvent;
     static constexpr int64_t kFramesWithoutScript = 600;
 
     const char* name() const override { return "null"; }

@@ -92,6 +92,8 @@ struct SdlBackend::Impl {
     bool sdlStarted = false;
     bool ready = false;
     int64_t frames = 0;
+    InputScript script;
+    size_t nextEvent = 0;  // the first script event not yet fed
 };
 
 SdlBackend::SdlBackend() : m(std::make_unique<Impl>()) {}
@@ -190,6 +192,12 @@ bool SdlBackend::init(const BackendOptions& options, std::string* error) {
         return false;
     };
     if (options.width <= 0 || options.height <= 0) return fail("the window size must be positive");
+    if (!options.scriptFile.empty()) {
+        InputScript script;
+        std::string why;
+        if (!InputScript::load(options.scriptFile, &script, &why)) return fail(why);
+        m->script = std::move(script);
+    }
     if (options.seed) Application::instance().setFixedRandomSeed(options.seed);
 
     // Fingers come as finger events and the mouse as mouse events, never one dressed as the other.
@@ -219,6 +227,8 @@ bool SdlBackend::init(const BackendOptions& options, std::string* error) {
     SDL_GL_GetDrawableSize(m->window, &dw, &dh);
     SDL_GetWindowSize(m->window, &ww, &wh);
     m->renderer->setWindowPixelSize(dw, dh);
+    // A screenshot too large to be taken is refused now, not after the whole run.
+    if (!options.screenshot.empty() && !screenshotFits(dw, dh, &why)) return fail(why);
     SDL_Window* window = m->window;
     m->renderer->setPresentHook([window] { SDL_GL_SwapWindow(window); });
     Renderer::setCurrent(m->renderer.get());
@@ -298,20 +308,43 @@ int SdlBackend::run(ApplicationDelegate& delegate) {
     return rc;
 }
 
+void SdlBackend::setScript(InputScript script) {
+    m->script = std::move(script);
+    m->nextEvent = 0;
+}
+
+void SdlBackend::feedScript(int64_t frame) {
+    const auto& events = m->script.events();
+    while (m->nextEvent < events.size() && events[m->nextEvent].frame <= frame)
+        m->events.feed(events[m->nextEvent++]);
+}
+
 int SdlBackend::frameLoop() {
     Director* d = Director::getInstance();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const int64_t limit = m->options.frames;
+    const bool scripted = !m->script.empty();
+    int64_t limit = m->options.frames;
+    const bool defaulted = limit < 0 && scripted;
+    if (defaulted) limit = m->script.lastFrame() + 1 + InputScript::kFramesAfterLastEvent;
     m->frames = 0;
+    m->nextEvent = 0;
     uint64_t last = 0;
     while (!d->hasEnded() && (limit < 0 || m->frames < limit)) {
-        if (!d->isAnimating()) {
+        if (!d->isAnimating() && !scripted) {
             m->events.wait(100);  // nothing to draw: sleep until something happens
             last = 0;             // and do not count the idle time as a frame's
             continue;
         }
         m->events.pump();
+        if (scripted) feedScript(m->frames);
         if (d->hasEnded()) break;
+        if (scripted && !d->isAnimating()) {
+            // A stopped loop draws and updates nothing, but the script's frames go on.
+            ++m->frames;
+            last = 0;
+            SDL_Delay(static_cast<Uint32>(std::max(d->getAnimationInterval(), 0.0) * 1000.0));
+            continue;
+        }
         const uint64_t start = SDL_GetPerformanceCounter();
         const double interval = std::max(d->getAnimationInterval(), 0.0);
         double dt = last ? static_cast<double>(start - last) / freq : interval;
@@ -321,7 +354,29 @@ int SdlBackend::frameLoop() {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
         if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
     }
+    if (defaulted && m->frames == limit)
+        std::fprintf(stderr,
+                     "sdl backend: no frame limit given, stopped %lld frames after the script's last event "
+                     "(%lld frames)\n",
+                     static_cast<long long>(InputScript::kFramesAfterLastEvent),
+                     static_cast<long long>(m->frames));
     return static_cast<int>(m->frames);
+}
+
+int SdlBackend::screenshotLimit() const {
+    int limit = Image::kMaxSide;
+    if (m->renderer) limit = std::min(limit, m->renderer->maxViewportSide());
+    return limit;
+}
+
+bool SdlBackend::screenshotFits(int width, int height, std::string* error) const {
+    const int limit = screenshotLimit();
+    if (width <= limit && height <= limit) return true;
+    if (error)
+        *error = "a screenshot of " + std::to_string(width) + "x" + std::to_string(height) +
+                 " pixels is larger than the renderer can save: at most " + std::to_string(limit) +
+                 " pixels a side";
+    return false;
 }
 
 bool SdlBackend::writeScreenshot(const std::string& path, std::string* error) {
@@ -333,6 +388,7 @@ bool SdlBackend::writeScreenshot(const std::string& path, std::string* error) {
     Director::getInstance()->drawScene();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m->window, &w, &h);
+    if (!screenshotFits(w, h, error)) return false;
     std::vector<uint8_t> pixels;
     if (!m->renderer->readPixels(0, w, h, pixels)) return fail("the window cannot be read back");
     Image image;

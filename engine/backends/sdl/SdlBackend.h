@@ -1,6 +1,12 @@
 // The window backend: a window with an OpenGL ES 2.0 context, the mixer for sound, and the window's
 // events as touches and keys.
 //
+// With an input script, each frame first takes the script's events for that frame number, fed to
+// the window's event handling as the events a player would cause (SdlEvents::feed). Frames still
+// run at the window's clock; while the loop is stopped (in the background) the script's frames go
+// on, one per frame interval, so that a later foreground can arrive. Without a frame limit a
+// scripted run stops a little after the script's last event.
+//
 // Order of start-up: the host sets the application delegate (Application::setDelegate) before
 // init(), so that init() can ask it for its GL context attributes before the context is made; then
 // run(delegate) launches it. A delegate first seen in run() is still launched, but its attributes
@@ -11,6 +17,7 @@
 #include <string>
 
 #include "backends/Backend.h"
+#include "backends/null/InputScript.h"
 
 namespace vx {
 
@@ -38,6 +45,11 @@ public:
     int pumpEvents();
     // Draws the running scene once more and writes the window as a PNG.
     bool writeScreenshot(const std::string& path, std::string* error);
+    // The largest side, in pixels, a screenshot can have here.
+    int screenshotLimit() const;
+
+    // Uses this script in place of the options' file (tests build it from text). Before run().
+    void setScript(InputScript script);
 
     GlRenderer* renderer() const;
     // The sound device init() opened, until shutdown; null when none would open.
@@ -52,6 +64,8 @@ private:
     void removeAudioDevice();
     bool createWindow(const GLContextAttrs& wanted, std::string* error);
     int frameLoop();
+    void feedScript(int64_t frame);
+    bool screenshotFits(int width, int height, std::string* error) const;
 
     struct Impl;
     std::unique_ptr<Impl> m;

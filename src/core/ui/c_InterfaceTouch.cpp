@@ -1,5 +1,7 @@
 #include "core/ui/c_InterfaceTouch.h"
 
+#include <algorithm>
+
 #include "core/Scales.h"
 #include "core/c_ClippingNode.h"
 #include "core/c_Input.h"
@@ -10,18 +12,13 @@
 
 namespace {
 
-// The longest prefix of `text` with at most `maxCodePoints` characters (0: any number) and at most
-// `maxBytes` bytes, never cutting a character in two.
-std::string cutText(const std::string& text, int maxCodePoints, size_t maxBytes) {
+// The longest prefix of `text` with at most `maxCharacters` characters (code points), never cutting
+// a character in two.
+std::string cutText(const std::string& text, size_t maxCharacters) {
     size_t end = 0;
-    int count = 0;
-    while (end < text.size()) {
-        if (maxCodePoints > 0 && count >= maxCodePoints) break;
-        size_t next = end + 1;
-        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
-        if (next > maxBytes) break;
-        end = next;
-        ++count;
+    for (size_t count = 0; end < text.size() && count < maxCharacters; ++count) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
     }
     return text.substr(0, end);
 }
@@ -48,7 +45,7 @@ void c_InterfaceTouch::c_MyEditBoxDelegate::editBoxReturn(vx::EditBox* box) {
     if (!b) return;
     c_InterfaceLabel* label = b->LinkedLabel();
     if (!label) return;
-    label->setString(cutText(box->getText(), 0, kMaxEnteredText));
+    label->setString(cutText(box->getText(), kMaxEnteredText));
     if (b->m_Owner) b->m_Owner->TextInputEnded(label);
 }
 
@@ -155,7 +152,10 @@ void c_InterfaceTouch::FillTextInputText(const char* text) {
     if (!m_EditBox) return;
     const std::string t = text ? text : "";
     m_EditBox->setText(t);
-    if (c_InterfaceLabel* label = LinkedLabel()) label->setString(cutText(t, m_EditBox->getMaxLength(), kMaxEnteredText));
+    if (c_InterfaceLabel* label = LinkedLabel()) {
+        const int boxMax = m_EditBox->getMaxLength();
+        label->setString(cutText(t, boxMax > 0 ? std::min(static_cast<size_t>(boxMax), kMaxEnteredText) : kMaxEnteredText));
+    }
 }
 
 void c_InterfaceTouch::SetClipper(c_ClippingNode* clipper, int offsetX, int offsetY) {

@@ -26,7 +26,7 @@ public:
         void editBoxReturn(vx::EditBox* box) override;
     };
 
-    // Text put into a label from an edit box is cut to this many bytes (whole characters).
+    // Text put into a label from an edit box is cut to this many characters (code points).
     static constexpr size_t kMaxEnteredText = 1999;
 
     // Autoreleased.

@@ -6,6 +6,8 @@
 // monsters, ...) add their rows to both tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,13 +22,17 @@
 #include <rapidxml.hpp>
 
 #include "audio/AudioHeader.h"
+#include "backends/null/NullPlatform.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "app/Vantor.h"
+#include "core/c_ClippingNode.h"
 #include "core/c_DataFile.h"
 #include "core/c_Localization.h"
 #include "core/c_Resources.h"
 #include "core/c_Sprite.h"
+#include "core/ui/c_InterfaceLabel.h"
+#include "core/ui/c_InterfaceTouch.h"
 #include "core/ui/c_Interface.h"
 #include "game/c_CatalogueReader.h"
 #include "game/c_Game.h"
@@ -37,6 +43,7 @@
 #include "game/c_Quest.h"
 #include "game/c_RecipeList.h"
 #include "game/c_TutorialList.h"
+#include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "render/SheetPlist.h"
 #include "render/SpriteFrameCache.h"
@@ -113,6 +120,134 @@ void CheckSounds(Shipped& s, const std::string& file, rapidxml::xml_node<>* root
     }
 }
 
+// The codes of the languages the game ships.
+constexpr int kLanguageCodes[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 11, 14, 15, 20, 21};
+
+// The screens every layout must fit, in points: the smallest the scales meet at interface scale 1,
+// the common phone, tablet and TV sizes (1920x1080 and 3840x2160 come to 960x540 at scales 2 and
+// 4), and the tall 20:9 phone held sideways, which the scales show at interface scale 2 as
+// 1200x540. The game runs in landscape: its scales and its tile view assume a screen wider than
+// high.
+struct ScreenSize {
+    int width, height;
+    const char* what;
+};
+const ScreenSize kScreenSizes[] = {
+    {800, 480, "small phone"},  {960, 540, "small phone"},  {1024, 768, "small tablet"},
+    {1280, 720, "phone"},       {1600, 720, "tall phone"},  {1920, 1080, "phone"},
+    {2400, 1080, "tall phone"}, {2560, 1440, "tablet"},     {3840, 2160, "TV"},
+};
+
+// The kinds of message the message box shows (an item's icon needs the gameplay scene; a spell's
+// takes the same place).
+struct MessageForm {
+    const char* what;
+    const char* text;
+    int spell;
+    bool large, raised;
+};
+const MessageForm kMessageForms[] = {
+    {"a one-line message", "Not enough magic.", -1, false, false},
+    {"a raised message", "Not enough magic.", -1, false, true},
+    {"a long message",
+     "A message long enough to need a second line in the box: it tells what happened and what to do about it, "
+     "and it goes on a little more.",
+     -1, false, false},
+    {"a spell message", "The heat spell warms you.", 8, false, false},
+    {"a large spell message", "The heat spell warms you.", 8, true, false},
+};
+
+// A widget's rectangle on the screen, top-down (y from the top edge), as "x,y wxh".
+struct ScreenRect {
+    float left, top, right, bottom;
+    bool empty() const { return right <= left || bottom <= top; }
+    ScreenRect clippedTo(const ScreenRect& o) const {
+        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+    }
+    std::string text() const {
+        auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+        return n(left) + "," + n(top) + " " + n(right - left) + "x" + n(bottom - top);
+    }
+};
+
+ScreenRect OnScreen(const vx::Affine& toWorld, const vx::Size& content, float screenHeight) {
+    const vx::Rect r = toWorld.applyRect({0, 0, content.width, content.height});
+    return {r.minX(), screenHeight - r.maxY(), r.maxX(), screenHeight - r.minY()};
+}
+
+// A clipper's window on the screen: its stencil's rectangle. False for a stencil without a size of
+// its own (the round one is a drawing).
+bool ClipWindow(const c_ClippingNode& clipper, float screenHeight, ScreenRect& window) {
+    const vx::Node* stencil = clipper.getStencil();
+    if (!stencil || stencil->getContentSize().width <= 0 || stencil->getContentSize().height <= 0) return false;
+    window = OnScreen(clipper.getNodeToWorldTransform() * stencil->getNodeToParentTransform(),
+                      stencil->getContentSize(), screenHeight);
+    return true;
+}
+
+// What of a widget shows: the part inside its clipper's window (the whole widget when the window is
+// not known).
+ScreenRect Shown(const vx::Node& widget, float screenHeight) {
+    ScreenRect r = OnScreen(widget.getNodeToWorldTransform(), widget.getContentSize(), screenHeight);
+    ScreenRect window;
+    for (const vx::Node* p = widget.getParent(); p; p = p->getParent())
+        if (const auto* clipper = dynamic_cast<const c_ClippingNode*>(p))
+            if (ClipWindow(*clipper, screenHeight, window)) r = r.clippedTo(window);
+    return r;
+}
+
+// A button acts on a touch when it has an action other than "donothing": a button without an action
+// never takes a touch, and "donothing" is a backdrop (a panel) that only keeps touches from what lies
+// under it, so a close button on its corner or a row over a list window is meant to lie on it.
+bool Acts(const c_InterfaceTouch& b) { return b.HasAction() && std::string(b.Action()) != "donothing"; }
+
+// Half a point of slack for rounding: a full-screen picture ends exactly on the edge.
+constexpr float kSlack = 0.5f;
+
+// Every widget (hidden ones too: tooltips and the message box show later) lies inside the visible
+// area, counting only what its clipper lets show; no two buttons that act on a touch overlap (the
+// later one would take every touch meant for the earlier). Copies of one tiled button share its
+// name and are not compared with each other. `textsOnly`: only the texts (for another language);
+// `shownOnly`: only the widgets shown now (what a message hides keeps no meaningful place).
+std::vector<std::string> PlacementProblems(const c_Interface& screen, const ScreenSize& size, bool textsOnly,
+                                           bool shownOnly = false) {
+    std::vector<std::string> problems;
+    const auto W = static_cast<float>(size.width), H = static_cast<float>(size.height);
+    auto leaves = [&](const ScreenRect& r) {
+        return r.left < -kSlack || r.top < -kSlack || r.right > W + kSlack || r.bottom > H + kSlack;
+    };
+    auto check = [&](const vx::Node& widget, const char* kind) {
+        if (shownOnly && !widget.isVisible()) return;
+        const ScreenRect r = Shown(widget, H);
+        if (r.empty()) return;  // scrolled out of its window
+        if (leaves(r))
+            problems.push_back(std::string(kind) + " \"" + widget.getName() + "\" at " + r.text() +
+                               " leaves the screen");
+    };
+    for (const c_InterfaceLabel* l : screen.m_Labels) check(*l, "text");
+    if (textsOnly) return problems;
+    for (const c_ClippingNode* c : screen.m_Clippers) {
+        ScreenRect window;
+        if (ClipWindow(*c, H, window) && leaves(window))
+            problems.push_back("clipper \"" + c->getName() + "\" at " + window.text() + " leaves the screen");
+    }
+    for (const c_InterfaceTouch* b : screen.m_Buttons) check(*b, "button");
+    for (size_t i = 0; i < screen.m_Buttons.size(); ++i) {
+        const c_InterfaceTouch& a = *screen.m_Buttons[i];
+        if (!Acts(a) || (shownOnly && !a.isVisible())) continue;
+        const ScreenRect ra = Shown(a, H);
+        for (size_t j = i + 1; j < screen.m_Buttons.size(); ++j) {
+            const c_InterfaceTouch& b = *screen.m_Buttons[j];
+            if (!Acts(b) || (shownOnly && !b.isVisible()) || a.getName() == b.getName()) continue;
+            const ScreenRect both = ra.clippedTo(Shown(b, H));
+            if (!both.empty() && both.right - both.left > kSlack && both.bottom - both.top > kSlack)
+                problems.push_back("button \"" + b.getName() + "\" lies over button \"" + a.getName() + "\" at " +
+                                   both.text());
+        }
+    }
+    return problems;
+}
+
 // A screen's layout: every image, font, text key and parent clipper it names; and it builds cleanly.
 void CheckLayout(Shipped& s, const std::string& file, rapidxml::xml_node<>* root) {
     CheckSounds(s, file, root);
@@ -140,16 +275,41 @@ void CheckLayout(Shipped& s, const std::string& file, rapidxml::xml_node<>* root
     if (auto* texts = root->first_node("texts"))
         for (auto* e = texts->first_node(); e; e = e->next_sibling()) widget(e, true);
 
-    // Built for real, on a phone-sized and a large screen: nothing skipped, no image missing.
+    // Built for real on every screen the game supports: nothing skipped, no image missing, and
+    // everything where a player can see and touch it.
     const std::string screen = fs::path(file).stem().string();
-    for (auto [w, h, scale] : {std::tuple{800, 480, 1}, std::tuple{2560, 1440, 2}}) {
-        vx::Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
-        g_GlobalScalingInterface = scale;
-        vx::Journal::get("stats").clear();
-        vx::RefPtr<c_Interface> built(vx::makeAuto<c_Interface>(screen.c_str()));
-        built->init(0, 0);
-        for (const auto& line : vx::Journal::get("stats").lines()) s.problem(file + " built at " + std::to_string(w) + "x" + std::to_string(h) + ": " + line);
+    // Texts in every language: a longer translation takes more lines.
+    c_Localization texts;
+    c_Localization* previousTexts = g_Localization;
+    g_Localization = &texts;
+    for (const ScreenSize& size : kScreenSizes) {
+        vx::Director::getInstance()->setFrameSize(static_cast<float>(size.width), static_cast<float>(size.height));
+        Vantor::CalculateScales();
+        const std::string at = file + " at " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                               " (" + size.what + ", interface scale " + std::to_string(g_GlobalScalingInterface) +
+                               ")";
+        for (int language : kLanguageCodes) {
+            vx::Application::instance().setPlatform(std::make_unique<vx::NullPlatform>(language));
+            texts.Load(language);
+            vx::Journal::get("stats").clear();
+            vx::RefPtr<c_Interface> built(vx::makeAuto<c_Interface>(screen.c_str()));
+            built->init(0, 0);
+            const bool first = language == kLanguageCodes[0];
+            if (first)
+                for (const auto& line : vx::Journal::get("stats").lines()) s.problem(at + ": " + line);
+            const std::string in = first ? "" : std::string(" in ") + c_Localization::LanguageElement(language);
+            for (const std::string& p : PlacementProblems(*built, size, !first)) s.problem(at + in + ": " + p);
+            if (!first || !built->FindLabel("Explanation")) continue;
+            // The message box moves and changes its picture for each kind of message.
+            for (const MessageForm& m : kMessageForms) {
+                built->SetExplanation(m.text, -1, m.spell, m.large, m.raised);
+                for (const std::string& p : PlacementProblems(*built, size, false, true))
+                    s.problem(at + " showing " + m.what + ": " + p);
+            }
+        }
     }
+    vx::Application::instance().setPlatform(nullptr);
+    g_Localization = previousTexts;
 }
 
 // The sounds the game data file registers.
@@ -387,13 +547,15 @@ protected:
         vx::FileUtils::instance().setAssetRoot(m_OldRoot);
         vx::Director::destroyInstance();
         g_GlobalScalingInterface = 1;
+        g_GlobalScalingGame = 1;
+        g_TileSize = 64;
     }
     Shipped s;
     std::string m_OldRoot;
 };
 
 TEST_F(ShippedAssets, TextCatalogueHasEveryLanguageAndKey) {
-    for (int code : {0, 1, 2, 3, 4, 5, 7, 8, 9, 11, 14, 15, 20, 21}) {
+    for (int code : kLanguageCodes) {
         const char* lang = c_Localization::LanguageElement(code);
         ASSERT_TRUE(s.texts.count(lang)) << lang;
         // A suffixed English key may be left out where the language translates the plain key.
@@ -443,7 +605,7 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
         ++checked;
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
-    EXPECT_EQ(byKind["screen layout"], 21u);  // "menu", "mainmenu", "interface" and the 18 popups
+    EXPECT_EQ(byKind["screen layout"], 24u);  // "menu", "mainmenu", "interface" and the 21 popups
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})

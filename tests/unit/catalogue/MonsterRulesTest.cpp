@@ -347,6 +347,12 @@ TEST_F(MonsterRulesTest, LootThatGoesStraightToThePack) {
     jar->HasBeenKilled(3, 3, false);
     EXPECT_EQ(owned(722), 2);
     EXPECT_EQ(owned(610), 0);
+
+    // A gathered count near its top stops there instead of wrapping to nothing.
+    user->m_BigData.m_NbGathered[31] = static_cast<int16_t>(65534);
+    links.rolls = {0, 0};
+    EXPECT_TRUE(spawn(424, R"(MonsterId="1" timer="5")")->HasBeenKilled(3, 3, false));
+    EXPECT_EQ(user->GetNbGathered(31), 65535);
 }
 
 TEST_F(MonsterRulesTest, KillCountsOpenTheStory) {

@@ -163,6 +163,11 @@ TEST_F(QuestRulesTest, RewardsArePaidByKind) {
     quest(50, "", R"(<Reward ObjectID="733" Quantity="1"/>)")->GiveRewards();
     EXPECT_EQ(owned(733), -1);
     EXPECT_EQ(user->m_BigData.m_NbGathered[733], 1);
+    // A gathered count near its top stops there, as every other counter does.
+    user->Init();
+    user->m_BigData.m_NbGathered[42] = static_cast<int16_t>(65534);
+    quest(51, "", R"(<Reward ObjectID="42" Quantity="3"/>)")->GiveRewards();
+    EXPECT_EQ(user->GetNbGathered(42), 65535);
 }
 
 TEST_F(QuestRulesTest, TheObjectOf568StandsFor612AfterTheVoyage) {

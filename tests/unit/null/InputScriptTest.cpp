@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include "unit/platform/OddFiles.h"
 
 using namespace vx;
 
@@ -172,6 +177,23 @@ TEST(InputScript, LoadNamesTheFile) {
     EXPECT_EQ(err, dir + "missing.script: cannot open the input script");
     EXPECT_FALSE(InputScript::load(dir, &s, &err));
     EXPECT_NE(err.find("cannot open"), std::string::npos);
+}
+
+TEST(InputScript, OddFilesAreRefusedAtOnceAndNamed) {
+    oddfiles::HangGuard guard;
+    const std::string path =
+        (std::filesystem::path(testing::TempDir()) / ("vantor_odd_" + std::to_string(::getpid()) + ".script")).string();
+    for (const auto& c : oddfiles::kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(oddfiles::make(c.kind, path, InputScript::kMaxScriptBytes));
+        InputScript s;
+        std::string err;
+        EXPECT_FALSE(InputScript::load(path, &s, &err));
+        EXPECT_EQ(err.rfind(path + ": cannot open the input script (", 0), 0u) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_TRUE(s.empty());
+    }
+    std::filesystem::remove_all(path);
 }
 
 }  // namespace

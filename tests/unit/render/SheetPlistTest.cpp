@@ -171,6 +171,40 @@ TEST(SheetPlist, MetadataIsOptionalAndABadSizeIsIgnored) {
     EXPECT_EQ(p.problems.size(), 1u) << joined(p.problems);
 }
 
+TEST(SheetPlist, ATextureFileOutsideTheSheetsFolderIsRefused) {
+    const struct {
+        const char* name;
+        bool kept;
+    } cases[] = {
+        {"t.png", true},
+        {"sub/t.png", true},
+        {"a..b.png", true},
+        {"../t.png", false},
+        {"../../../etc/passwd", false},
+        {"sub/../../t.png", false},
+        {"sub\\..\\..\\t.png", false},
+        {"..", false},
+        {"/etc/t.png", false},
+        {"\\share\\t.png", false},
+        {"C:/t.png", false},
+        {"file:t.png", false},
+    };
+    for (const auto& c : cases) {
+        auto p = parse(sheet(frameEntry("a.png", kGood),
+                             std::string("<key>textureFileName</key><string>") + c.name + "</string>"));
+        ASSERT_TRUE(p.ok) << c.name << ": " << p.error;
+        EXPECT_EQ(p.info.frames.size(), 1u) << c.name;
+        EXPECT_EQ(p.info.textureFileName, c.kept ? c.name : "") << c.name;
+        if (c.kept) {
+            EXPECT_TRUE(p.problems.empty()) << c.name << ": " << joined(p.problems);
+        } else {
+            ASSERT_EQ(p.problems.size(), 1u) << c.name << ": " << joined(p.problems);
+            EXPECT_NE(p.problems[0].find("s.plist:"), std::string::npos) << p.problems[0];
+            EXPECT_NE(p.problems[0].find("must be a path inside the sheet's folder"), std::string::npos) << p.problems[0];
+        }
+    }
+}
+
 TEST(SheetPlist, DropsFramesThatLeaveTheTexture) {
     auto p = parse(sheet(frameEntry("inside.png", "<key>frame</key><string>{{0,0},{64,32}}</string>") +
                          frameEntry("right.png", "<key>frame</key><string>{{60,0},{5,4}}</string>") +

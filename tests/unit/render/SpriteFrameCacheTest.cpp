@@ -66,6 +66,11 @@ TEST_F(FrameCache, RefusesSheetsWhoseFileOrTextureIsUnusable) {
          "names no textureFileName"},
         {"truncated", dir.write("d.plist", plistText("ok.png", frame("a.png", "{{0,0},{4,4}}")).substr(0, 60)),
          "unexpected end"},
+        // A real picture one folder up, and one named by its full path: neither may be reached.
+        {"texture above the folder", dir.write("sub/e.plist", plistText("../ok.png", frame("a.png", "{{0,0},{4,4}}"))),
+         "must be a path inside the sheet's folder"},
+        {"texture by absolute path", dir.write("f.plist", plistText(dir.path("ok.png"), frame("a.png", "{{0,0},{4,4}}"))),
+         "must be a path inside the sheet's folder"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();

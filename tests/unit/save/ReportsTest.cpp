@@ -3,8 +3,10 @@
 #include "core/Statistics.h"
 #include "save/StatisticQuery.h"
 #include "c_DesktopAchievements.h"
+#include "unit/platform/OddFiles.h"
 
 #include <fstream>
+#include <iterator>
 
 using ReportsTest = SaveTest;
 
@@ -133,6 +135,55 @@ TEST_F(ReportsTest, AchievementIdentifiersAreSettings) {
     EXPECT_TRUE(s.StatisticsAddress().empty());
 }
 
+TEST_F(ReportsTest, EveryUnreadableSettingsLineIsReportedWithItsNumber) {
+    const std::string path = dir() + "/reports.cfg";
+    // Line by line: what the file says, and whether it can be read.
+    const struct {
+        const char* text;
+        bool readable;
+    } lines[] = {
+        {"# settings of the test", true},
+        {"stats.host = stats.example.org", true},
+        {"stats.hots = typo.example.org", false},     // unknown key
+        {"", true},
+        {"stats.scheme = ftp", false},                 // a scheme that cannot be used
+        {"stats.path", false},                         // no '='
+        {"achievement.kills_100 = CgkI_k100", true},
+        {"achievement.kills_100 =", false},           // an empty identifier
+        {"achievement.no_such_one = x", false},       // no such achievement
+        {"= value", false},                            // no key
+        {"\t stats.path = /s2 \r", true},
+    };
+    {
+        std::ofstream out(path);
+        for (const auto& l : lines) out << l.text << "\n";
+    }
+    c_ReportSettings& s = c_ReportSettings::instance();
+    std::string why;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.Load(path, &why));
+    const std::string console = testing::internal::GetCapturedStderr();
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const std::string where = path + ":" + std::to_string(i + 1) + ":";
+        EXPECT_EQ(console.find(where) != std::string::npos, !lines[i].readable) << where << "\n" << console;
+    }
+    EXPECT_NE(why.find(path + ":3:"), std::string::npos) << why;  // the first one
+    // The readable lines are all kept.
+    EXPECT_EQ(s.StatisticsAddress(), "https://stats.example.org/s2");
+    EXPECT_EQ(s.AchievementId(e_Achievement::Kills100), "CgkI_k100");
+    EXPECT_EQ(s.AchievementId(e_Achievement::Kills1500), "vantor_kills_1500");
+
+    // A file without a fault says nothing.
+    {
+        std::ofstream out(path);
+        out << "stats.host = h\n";
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(s.Load(path));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("reports.cfg"), std::string::npos);
+    s.Reset();
+}
+
 TEST_F(ReportsTest, StatisticQueryKeysAndEncoding) {
     EXPECT_EQ(StatisticQueryUrl("http://h/s", "Wrong Cloud save bigdata size", "12", false, "unknown", 345),
               "http://h/s?statname=Wrong%20Cloud%20save%20bigdata%20size&statvalue=12&statos=Android"
@@ -181,4 +232,27 @@ TEST_F(ReportsTest, OnTheDesktopUnlocksLandInALocalFile) {
     std::getline(in, b);
     EXPECT_NE(a.find(" vantor_one_hit_kill"), std::string::npos) << a;
     EXPECT_NE(b.find(" vantor_first_death"), std::string::npos) << b;
+}
+
+// A reports.cfg that is a pipe, a device, a folder or too large is refused unread and named, on
+// the console too, and the defaults stay.
+TEST_F(ReportsTest, OddSettingsFilesAreRefusedAndTheDefaultsKept) {
+    oddfiles::HangGuard guard;
+    const std::string path = dir() + "/reports.cfg";
+    for (const auto& c : oddfiles::kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(oddfiles::make(c.kind, path, vx::FileUtils::kMaxSettingsBytes));
+        c_ReportSettings s;
+        s.m_StatsHost = "left.over";
+        std::string why;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(s.Load(path, &why));
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(why.rfind(path + ": ", 0), 0u) << why;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_NE(console.find(why), std::string::npos) << console;  // said on the console too
+        EXPECT_TRUE(s.StatisticsAddress().empty());
+        EXPECT_EQ(s.AchievementId(e_Achievement::Kills100), "vantor_kills_100");
+    }
+    std::filesystem::remove_all(path);
 }

@@ -166,7 +166,8 @@ TEST_F(ResetTest, ACloudSaveThatFailsTheChecksIsRefusedAndTheLocalGameKept) {
         std::memcpy(block, &cloud.m_BigData, sizeof(BigData));
         EXPECT_FALSE(user->Reset(copyText(row.badText ? "<root><UserData" : xmlOf(cloud)), block)) << row.name;
         EXPECT_EQ(user->Coin, 88) << row.name;
-        EXPECT_EQ(links.menus, std::vector<std::string>{"popupwarningdatacorrupted"}) << row.name;
+        // The backup is refused and the game the player has stays: no new game was started.
+        EXPECT_EQ(links.menus, std::vector<std::string>{"popuprestorefailed"}) << row.name;
         EXPECT_EQ(links.replacedScenes, 0) << row.name;
     }
     EXPECT_EQ(stats("CloudSaveRefused"), 5u);

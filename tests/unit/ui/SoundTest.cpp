@@ -190,6 +190,25 @@ TEST_F(SoundTest, FallAmbienceStepsOnePercentAFrame) {
     EXPECT_EQ(g_Sound->m_FallId, -1);
 }
 
+TEST_F(SoundTest, FallAmbienceChangesOnlyToAKnownSound) {
+    g_Resources->LoadResource("Fall_cave", kTick, true);
+    g_Sound->SetFall(60, "Fall");
+    const int id = g_Sound->m_FallId;
+    ASSERT_NE(id, -1);
+    Frames(60);
+    g_Sound->SetFall(30, "no_such_sound");  // ignored: the loop plays on unchanged
+    EXPECT_EQ(g_Sound->m_FallId, id);
+    EXPECT_TRUE(g_Sound->IsPlaying(id));
+    EXPECT_EQ(g_Sound->m_FallName, "Fall");
+    EXPECT_EQ(g_Sound->m_FallTarget, 60);
+    g_Sound->SetFall(30, "Fall_cave");  // another sound replaces it
+    EXPECT_EQ(vx::AudioEngine::getState(id), vx::AudioState::Error);
+    EXPECT_NE(g_Sound->m_FallId, -1);
+    EXPECT_TRUE(g_Sound->IsPlaying(g_Sound->m_FallId));
+    EXPECT_EQ(g_Sound->m_FallName, "Fall_cave");
+    EXPECT_EQ(g_Sound->m_FallTarget, 30);
+}
+
 TEST_F(SoundTest, BeepLoopsUntilReplacedOrStopped) {
     g_Resources->LoadResource("beep", kTick, true);
     g_Sound->SetBeep("beep", 40);

@@ -132,18 +132,53 @@ TEST_F(WidgetTest, EditBoxFillsItsLinkedLabelAndTellsTheScreen) {
     typed->setString("old");
     field->m_EditBoxDelegate->editBoxEditingDidBegin(box);
     EXPECT_EQ(typed->getString(), "");
-    std::string longText;
-    for (int i = 0; i < 1500; ++i) longText += "\xC3\xA9";  // 3000 bytes of "é"
-    box->setText(longText);
-    field->m_EditBoxDelegate->editBoxReturn(box);
-    EXPECT_EQ(screen->ended, typed);
-    EXPECT_EQ(typed->getString().size(), 1998u);  // cut at 1999 bytes, between characters
-    EXPECT_EQ(typed->getStringLength(), 999);
+    // The label takes at most 1,999 characters, however many bytes each one needs.
+    auto repeated = [](const std::string& character, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += character;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string typed, kept;
+    } entries[] = {
+        {"short ASCII", "abc", "abc"},
+        {"ASCII past the limit", repeated("a", 2500), repeated("a", 1999)},
+        {"two-byte characters under the limit", repeated("\xC3\xA9", 1500), repeated("\xC3\xA9", 1500)},
+        {"two-byte characters past it", repeated("\xC3\xA9", 2500), repeated("\xC3\xA9", 1999)},
+        {"three-byte characters past it", repeated("\xE6\x97\xA5", 2100), repeated("\xE6\x97\xA5", 1999)},
+        {"four-byte characters past it", repeated("\xF0\x9F\x98\x80", 2000), repeated("\xF0\x9F\x98\x80", 1999)},
+        {"mixed, the limit on a four-byte one", repeated("a", 1998) + "\xF0\x9F\x98\x80" "b",
+         repeated("a", 1998) + "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& e : entries) {
+        screen->ended = nullptr;
+        box->setText(e.typed);
+        field->m_EditBoxDelegate->editBoxReturn(box);
+        EXPECT_EQ(screen->ended, typed) << e.what;
+        EXPECT_TRUE(typed->getString() == e.kept) << e.what << ": kept " << typed->getStringLength()
+                                                  << " characters in " << typed->getString().size() << " bytes";
+    }
 
-    box->setMaxLength(10);
-    field->FillTextInputText("abcdefghijklmnop");
-    EXPECT_EQ(box->getText(), "abcdefghij");
-    EXPECT_EQ(typed->getString(), "abcdefghij");
+    // Filling: the box's own limit when it has one and is the smaller, in characters too.
+    const struct {
+        int boxMax;
+        std::string text, kept;
+    } fills[] = {
+        {10, "abcdefghijklmnop", "abcdefghij"},
+        {10, repeated("\xE6\x97\xA5", 16), repeated("\xE6\x97\xA5", 10)},
+        {0, repeated("\xC3\xA9", 2500), repeated("\xC3\xA9", 1999)},
+        {3000, repeated("\xC3\xA9", 2500), repeated("\xC3\xA9", 1999)},
+    };
+    for (const auto& f : fills) {
+        box->setMaxLength(f.boxMax);
+        field->FillTextInputText(f.text.c_str());
+        EXPECT_TRUE(typed->getString() == f.kept) << "box limit " << f.boxMax << ": kept "
+                                                  << typed->getStringLength() << " characters";
+        if (f.boxMax > 0 && f.boxMax <= 1999) {
+            EXPECT_TRUE(box->getText() == f.kept) << "box limit " << f.boxMax;
+        }
+    }
 
     // A button without a box ignores filling.
     vx::RefPtr<c_InterfaceTouch> plain(c_InterfaceTouch::create("p", "go", 0, 0, nullptr, nullptr, screen.get(), "btn",
