@@ -329,7 +329,9 @@ void c_Map::buildLayer2(const c_MapFile& file) {
     std::unordered_map<std::string_view, const c_Tile*> stills;
     for (const s_MapFileLayer2& rec : file.m_Layer2) {
         const size_t slot = static_cast<size_t>(rec.column) + static_cast<size_t>(rec.row) * static_cast<size_t>(sizeX);
+        // The reader keeps one tile a cell; a second is replaced all the same.
         if (c_Tile*& old = layer2[slot]) {
+            for (auto it = stills.begin(); it != stills.end();) it = it->second == old ? stills.erase(it) : std::next(it);
             m_DisplayedLayer2.erase(old);
             delete old;
             old = nullptr;

@@ -385,7 +385,7 @@ bool c_MapFile::readGrid(Node* tiles) {
 }
 
 void c_MapFile::readLayer2(Node* layer2) {
-    std::vector<uint8_t> seen(m_Tiles.size(), 0);
+    std::vector<uint32_t> seen(m_Tiles.size(), 0);  // 1 + the index of the cell's record
     forElements(layer2, [&](Node* c) {
         s_MapFileLayer2 t;
         for (Attr* a = c->first_attribute(); a; a = a->next_attribute()) {
@@ -397,10 +397,14 @@ void c_MapFile::readLayer2(Node* layer2) {
         }
         if (!t.name) return problem("layer-2 tiles without a name", "cell " + cell(t.column, t.row));
         if (!inGrid(t.column, t.row)) return problem("layer-2 tiles outside the grid", "cell " + cell(t.column, t.row));
-        uint8_t& s = seen[static_cast<size_t>(t.column) + static_cast<size_t>(t.row) * static_cast<size_t>(sizeX)];
-        if (s) problem("layer-2 tiles on a cell that has one (the later one kept)", "cell " + cell(t.column, t.row));
-        s = 1;
+        uint32_t& s = seen[static_cast<size_t>(t.column) + static_cast<size_t>(t.row) * static_cast<size_t>(sizeX)];
+        if (s) {
+            problem("layer-2 tiles on a cell that has one (the later one kept)", "cell " + cell(t.column, t.row));
+            m_Layer2[s - 1] = t;
+            return;
+        }
         m_Layer2.push_back(t);
+        s = static_cast<uint32_t>(m_Layer2.size());
     });
 }
 

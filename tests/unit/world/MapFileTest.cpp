@@ -405,6 +405,13 @@ TEST_F(MapTest, RepairedGridsKeepWhatTheFileGaveWherePossible) {
     EXPECT_EQ(npcs->m_NPCTiles[0], npcs->TileAt(2, 0));
     EXPECT_EQ(npcs->TileAt(0, 0)->block, 0);
 
+    // A second layer-2 tile on a cell replaces the first; its image stays right for other cells.
+    c_Map* twice = build(grid(2, 1, "<layer2><tile name=\"tile_9\"/><tile name=\"tile_8\"/>"
+                                    "<tile name=\"tile_9\" posX=\"1\"/></layer2>"));
+    ASSERT_TRUE(twice->GetTileLayer2(0, 0) && twice->GetTileLayer2(1, 0));
+    EXPECT_EQ(twice->GetTileLayer2(0, 0)->m_ImageName, "8");
+    EXPECT_EQ(twice->GetTileLayer2(1, 0)->m_ImageName, "9");
+
     // A bad respawn map leaves the map without a light respawn point.
     c_Map* respawn = build(grid(1, 1, "", "<MapInfo LightRespawnMap=\"a/b\" LightRespawnX=\"4\" LightRespawnY=\"5\"/>"));
     EXPECT_TRUE(respawn->LightRespawnMap.empty());
