@@ -102,6 +102,7 @@ void c_MapFile::clear() {
     m_Text.reset();
     m_Why.clear();
     m_Problems.clear();
+    m_Shipped.clear();
     sizeX = sizeY = 0;
     m_Info = s_MapFileInfo();
     m_Tiles.clear();
@@ -198,7 +199,10 @@ bool c_MapFile::parse(const std::string* source) {
 }
 
 bool c_MapFile::shippedMap(const char* name, const char* what) {
-    if (IsShippedMap(name)) return true;
+    // A map's exits lead to a handful of maps: each is looked for once.
+    auto known = m_Shipped.find(name);
+    if (known == m_Shipped.end()) known = m_Shipped.emplace(name, IsShippedMap(name)).first;
+    if (known->second) return true;
     problem(IsSafeMapName(name) ? "map names that name no shipped map" : "unusable map names",
             std::string(what) + " \"" + clipped(name, 60) + "\"");
     return false;

@@ -215,4 +215,5 @@ private:
     e_State m_State = kNotRead;
     std::string m_Why;
     std::map<std::string, std::pair<int, std::string>> m_Problems;
+    std::map<std::string, bool> m_Shipped;  // map names looked for, and whether they ship
 };
