@@ -37,6 +37,20 @@ namespace {
 
 constexpr const char* kFogSheet = "tolm_res/haunted_fog_sulfur0.plist";
 
+// A cell's damage over time from the file: with an animation number, its hidden animation "dot_<n>";
+// without one, the flag and the damage only.
+void setDamageOverTime(c_Tile* t, int damage, bool animated, int animation) {
+    if (damage == 0) return;
+    if (animated) {
+        char image[24];
+        std::snprintf(image, sizeof image, "dot_%d", animation);
+        t->SetDoT(true, damage, image);
+    } else {
+        t->DoT = true;
+        t->SetDotDamage(damage);
+    }
+}
+
 bool questDone(int quest) {
     return g_UserData && quest >= 0 && quest < BigData::kQuests && g_UserData->m_BigData.m_QuestCompleted[quest];
 }
@@ -269,7 +283,6 @@ void c_Map::buildGrid(const c_MapFile& file) {
     tiles.assign(cells, nullptr);
     layer2.assign(cells, nullptr);
     std::unordered_map<std::string_view, const c_Tile*> prototypes;
-    char dot[24];
     for (size_t slot = 0; slot < cells; ++slot) {
         const s_MapFileTile& rec = file.m_Tiles[slot];
         const s_TileName name = c_MapFile::SplitName(rec.name);
@@ -282,15 +295,7 @@ void c_Map::buildGrid(const c_MapFile& file) {
         t->block = static_cast<signed char>(rec.block);
         t->m_FileBlock = static_cast<int8_t>(rec.block);
         t->nomonster = rec.nomonster != 0;
-        if (rec.dot != 0) {
-            if (rec.hasDotAnimation) {
-                std::snprintf(dot, sizeof dot, "dot_%d", rec.dotAnimation);
-                t->SetDoT(true, rec.dot, dot);
-            } else {
-                t->DoT = true;
-                t->SetDotDamage(rec.dot);
-            }
-        }
+        setDamageOverTime(t, rec.dot, rec.hasDotAnimation, rec.dotAnimation);
         if (rec.hasAcceptCondition) t->SetAcceptCondition(rec.acceptCondition);
         if (rec.hasWorkbenchTool) t->SetWorkbenchTool(rec.workbenchTool);
         for (int d = 0; d < 4; ++d) t->SetWall(d, rec.walls[d]);
@@ -365,7 +370,6 @@ void c_Map::buildLayer2(const c_MapFile& file) {
 
 void c_Map::buildConditions(const c_MapFile& file) {
     const int Tsize = g_TileSize, S = g_GlobalScalingGame;
-    char dot[24];
     m_ConditionTiles.reserve(file.m_Conditions.size());
     for (const s_MapFileCondition& rec : file.m_Conditions) {
         auto* t = new c_Tile(rec.name, this);
@@ -396,15 +400,7 @@ void c_Map::buildConditions(const c_MapFile& file) {
         data.Amount = static_cast<int16_t>(rec.amount);
         if (rec.sound) data.Sound = rec.sound;
         data.ExplosionType = static_cast<uint8_t>(rec.explosionType);
-        if (rec.dot != 0) {
-            if (rec.hasDotAnimation) {
-                std::snprintf(dot, sizeof dot, "dot_%d", rec.dotAnimation);
-                t->SetDoT(true, rec.dot, dot);
-            } else {
-                t->DoT = true;
-                t->SetDotDamage(rec.dot);
-            }
-        }
+        setDamageOverTime(t, rec.dot, rec.hasDotAnimation, rec.dotAnimation);
         const int cell = Tsize * S;
         t->setAnchorPoint({0.5f, 0.5f});
         t->setPosition(static_cast<float>(rec.column * cell), static_cast<float>(rec.row * cell));

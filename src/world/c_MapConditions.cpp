@@ -252,26 +252,26 @@ c_Tile* c_Map::GetConditionTileWithAllCompleted(int condition) const {
     return nullptr;
 }
 
-int c_Map::GetConditionObject() const {
+// The asked value (object or spell) of the first condition tile on the faced cell that asks for
+// one and whose first condition is not met; -1 when none.
+template <class Asked>
+static int askedOnFacedCell(const std::vector<c_Tile*>& conditionTiles, Asked asked) {
     int column = 0, row = 0;
     if (!facedCell(column, row)) return -1;
-    for (const c_Tile* c : m_ConditionTiles) {
+    for (const c_Tile* c : conditionTiles) {
         const s_ConditionData* d = c->m_ConditionData;
-        if (c->m_PosX != column || c->m_PosY != row || !d || d->m_Conditions.empty() || d->object == -1) continue;
-        if (!conditionSet(d->m_Conditions.front())) return d->object;
+        if (c->m_PosX != column || c->m_PosY != row || !d || d->m_Conditions.empty() || asked(*d) == -1) continue;
+        if (!conditionSet(d->m_Conditions.front())) return asked(*d);
     }
     return -1;
 }
 
+int c_Map::GetConditionObject() const {
+    return askedOnFacedCell(m_ConditionTiles, [](const s_ConditionData& d) { return int(d.object); });
+}
+
 int c_Map::GetConditionSpell() const {
-    int column = 0, row = 0;
-    if (!facedCell(column, row)) return -1;
-    for (const c_Tile* c : m_ConditionTiles) {
-        const s_ConditionData* d = c->m_ConditionData;
-        if (c->m_PosX != column || c->m_PosY != row || !d || d->m_Conditions.empty() || d->spell == -1) continue;
-        if (!conditionSet(d->m_Conditions.front())) return d->spell;
-    }
-    return -1;
+    return askedOnFacedCell(m_ConditionTiles, [](const s_ConditionData& d) { return int(d.spell); });
 }
 
 // ---- grid edits --------------------------------------------------------------------------
