@@ -530,3 +530,23 @@ TEST_F(MapTest, MiniChestsHoldTheShuffledContentsByConditions) {
     // A room too small for the chests skips them.
     build(grid(4, 4), "mini_chest");
 }
+
+// Every map the game ships reads whole: nothing repaired, nothing dropped.
+TEST_F(MapTest, ShippedMapsReadWithoutRepairs) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(VANTOR_ASSET_DIR) / "tolm_scenes/tolm_maps";
+    if (!fs::is_directory(folder)) GTEST_SKIP() << "no shipped maps at " << folder;
+    vx::FileUtils::instance().setAssetRoot(VANTOR_ASSET_DIR);
+    size_t maps = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".data") continue;
+        const std::string name = entry.path().stem().string();
+        c_MapFile file;
+        EXPECT_TRUE(file.Load(name.c_str(), -1)) << file.Why();
+        for (const auto& [kind, problem] : file.Problems())
+            ADD_FAILURE() << name << ": " << problem.first << " " << kind << " (first: " << problem.second << ")";
+        EXPECT_TRUE(c_MapFile::IsShippedMap(name.c_str())) << name;
+        ++maps;
+    }
+    EXPECT_GT(maps, 0u);
+}
