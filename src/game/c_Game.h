@@ -62,6 +62,10 @@ public:
     virtual void SetTransit(const char* /*map*/, int /*x*/, int /*y*/, float /*fadeStep*/) {}
     // Starts a cut-scene (the cinema bars show).
     virtual void SetCutscene() {}
+    // Shows the tutorial page due for that trigger, if any; true when one opened.
+    virtual bool CheckForTutorial(int /*trigger*/, int /*value*/, int /*value2*/, const char* /*name*/) {
+        return false;
+    }
 
     // ---- The sprite wrapper's caches (pattern -> frames, pattern -> animation) ----
     FrameList GetSpriteFrames(const std::string& pattern) const override;

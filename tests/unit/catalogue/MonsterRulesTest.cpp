@@ -225,7 +225,11 @@ TEST_F(MonsterRulesTest, DropsGoWhereTheyFit) {
     for (const auto& row : rows) {
         for (c_Tile* t : map->tiles) {
             delete t->m_Object;
-            *t = c_Tile();
+            t->m_Object = nullptr;
+            t->m_Monster = nullptr;
+            t->block = 0;
+            t->m_IsTransition = false;
+            for (int d = 0; d < 4; ++d) t->SetWall(d, false);
         }
         const std::string what = row.what;
         row.setup(tile(3, 3), tile(4, 3));
