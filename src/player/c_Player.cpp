@@ -26,3 +26,8 @@ void c_Player::SetPlayerPosY(int row) {
     m_PixelPosY = static_cast<float>(row * g_TileSize * g_GlobalScalingGame);
     m_Moving = false;
 }
+
+void c_Player::SetAllImage(const char* animation, bool faceDown) {
+    if (animation) m_CurrentAnimation = animation;
+    if (faceDown) m_Direction = 2;
+}

@@ -28,6 +28,9 @@ public:
     // the tile and pixel positions only.
     void SetPlayerPosX(int column);
     void SetPlayerPosY(int row);
+    // Shows the animation on every layer (faceDown: also faces down). Stand-in: the name and the
+    // facing only.
+    void SetAllImage(const char* animation, bool faceDown);
 
     int m_PlayerPosX = 0;
     int m_PlayerPosY = 0;
@@ -48,6 +51,10 @@ public:
     bool m_DiedInDarkness = false;
     int m_NbPickUp = 0;  // objects picked up since the map was entered
     std::string m_CurrentAnimation = "Arret_Devant";
+    // The back and front body nodes, attached to the map's root layer by the gameplay scene (none
+    // until the character comes).
+    c_Sprite* m_BackNode = nullptr;
+    c_Sprite* m_FrontNode = nullptr;
 };
 
 extern c_Player* g_Player;

@@ -104,26 +104,63 @@ public:
     // Rebuilds the flash shader from "tolm_res/flash.fsh".
     void ResetShader();
 
-    // ---- Stand-ins for the later map slices: declared with their callers' names, doing the least
-    // that keeps those callers working ----
-    // Attaches the view window around the cell (culling). Stand-in: nothing is culled yet.
+    // ---- View culling and activation ----
+    // Attaches the view window around the cell and detaches the one-cell ring around it (the bool
+    // has no effect). Near an edge the windows slide inward and keep their size. Nothing while
+    // there is no player.
     void ReloadTiles(int column, int row, bool unused);
-    // Attaches the monsters around the player. Stand-in: nothing.
+    // Attaches the monsters inside the monster window around the player and detaches the others:
+    // with full every monster (re-imaged first), without one bucket, the next in turn.
     void ReloadMonsters(bool full);
-    // Shows or hides the NPCs by their day, night and condition rules. Stand-in: nothing.
+    // Shows or hides the NPCs out of view (all of them with all) by their day, night and condition
+    // rules.
     void HideUnhideNPCs(bool all);
     // Activation of the map, apart from the scene's own flag setter (which stays as it is).
-    // Stand-in: sets the active flag.
     using c_Scene::SetActive;
     void SetActive(bool active, bool refreshNPCs);
-    // Re-images the NPCs whose image depends on a condition now set. Stand-in: nothing.
+    // Pauses (resumes) the actions and schedules of every monster and of its two halves.
+    void PauseMonsters();
+    void ResumeMonsters();
+    // Attaches the second layer, then the overlay layer, to the root layer (detaches both).
+    void AddSecondLayer();
+    void RemoveSecondLayer();
+    // Re-images the NPCs whose image depends on a condition now set.
     void RedrawNPCs();
-    // The frame update. Stand-in: the scene's own update.
+    // Ends the running effect sprite, if any.
+    void StopExplosion();
+
+    // ---- The frame update and the animations the map owns ----
     void update(float dt) override;
-    // Starts the floating animation of the object, which the map owns from then on. Stand-in: the
-    // object is done with at once.
+    // Starts the floating animation of the object, which the map owns from then on (life -1: the
+    // default life).
     void CreatePickUpAnimation(int column, int row, c_MapObject* object, int amount, bool special, int dx, int dy,
                                float life, bool stay);
+    // Starts the death fade of a killed monster (the cell is not used).
+    void CreateDeadAnimation(int column, int row, c_MapMonster* monster);
+    // A floating damage number 60 * S points above the top-down point (x, y).
+    void CreateDamageAnimation(int x, int y, int value, bool big);
+    // The effect sprite of that type on the cell the player faces, for 1.1 s.
+    void CreateExplosion(int type);
+    // The balloon may take off (the player is not in it) or land (he is) where he stands.
+    bool CanUseBalloon() const;
+    // The object id of the fish that bites now, or -1.
+    int FindFish() const;
+    // The first music zone of the main map whose ground kind matches the cell and whose rectangle
+    // holds it; null when none does.
+    s_MainMapMusic* GetMainMapAmbientMusic(int column, int row);
+
+    // ---- Scripted content of particular maps ----
+    // The departure ship, risen from row 25.5 by the update until the player boards.
+    void CreateShip();
+    // The walking NPCs of the opening (main map) and of map 140.
+    void CreateBeginningNPC();
+    void CreateMinotaurNPC();
+    void RemoveBeginningNPC();
+    void RemoveMinotaurNPC();
+    // Takes every monster off the final boss's arena without a kill.
+    void CleanFinalBossMonsters();
+
+    // ---- Monsters and projectiles (their slice) ----
     // Places a new monster of the spawn on the cell; false when refused. Stand-in: records the
     // monster on the cell.
     bool CreateNewMonster(c_SpawnMonster* spawn, int column, int row);
@@ -131,10 +168,11 @@ public:
     // (0, 0) when none qualifies. Stand-in: a plain scan.
     void FindRandomTile(const std::vector<std::string>& names, int& outColumn, int& outRow, bool inRect, int x1,
                         int y1, int x2, int y2, int monsterType, bool forMonster);
-    // Clears the final boss's arena. Stand-in: nothing.
-    void CleanFinalBossMonsters();
-    // The balloon may take off or land here. Stand-in: never.
-    bool CanUseBalloon() const { return false; }
+    // Adds a projectile to the map's list and its root layer; the caller places it.
+    void AddArrow(c_MapArrow* arrow);
+
+    // The monster bucket the next incremental ReloadMonsters re-evaluates, counted for every map.
+    static uint32_t m_NextMonsterBucket;
 
     // ---- Fields ----
     int id = -1;     // map id (0 the outside map); -1 when the file gives none
@@ -191,6 +229,7 @@ public:
     float m_TrapTimers[11] = {};
     float m_FinaleTimer = 0;
     float m_BossStageTimers[6] = {};
+    float (&m_BossTeleportTimers)[6] = m_BossStageTimers;  // the name the screens and the player use
     bool m_ReloadTilesPending = false;
     vx::ShaderProgram* m_FlashShader = nullptr;  // retained
     int m_MiniChestItems[2][9] = {};             // object ids, then amounts

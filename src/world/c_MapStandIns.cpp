@@ -1,10 +1,12 @@
-// Stand-ins for the later map slices (view culling and activation, the frame update and its
-// animations, monsters, the spawn placement): the operations keep their callers' names and do the
-// least that keeps those callers working, until those slices fill them in.
+// Stand-ins for the later map slices (monsters, projectiles, the spawn placement): the operations
+// keep their callers' names and do the least that keeps those callers working, until those slices
+// fill them in.
 #include <string>
 
 #include "game/c_CatalogueLinks.h"
+#include "core/Scales.h"
 #include "world/c_Map.h"
+#include "world/c_MapArrow.h"
 #include "world/c_MapMonster.h"
 #include "world/c_MapObject.h"
 #include "world/c_Tile.h"
@@ -19,42 +21,6 @@ bool freeForSpawn(const c_Tile* tile, int column, int row) {
 }
 
 }  // namespace
-
-// Stand-in: nothing is culled yet; tiles that must stay visible are attached by the reader.
-void c_Map::ReloadTiles(int, int, bool) {}
-
-// Stand-in: monsters are not attached to the monster layer yet.
-void c_Map::ReloadMonsters(bool) {}
-
-// Stand-in: NPCs keep the visibility the reader gave them.
-void c_Map::HideUnhideNPCs(bool) {}
-
-// Stand-in: only the scene's active flag.
-void c_Map::SetActive(bool active, bool) { c_Scene::SetActive(active); }
-
-// Stand-in: NPC images are those of the reader.
-void c_Map::RedrawNPCs() {}
-
-// Stand-in: the scene's update, and the floating objects end once their life has run out so that
-// the list does not grow.
-void c_Map::update(float dt) {
-    c_Scene::update(dt);
-    if (!m_Active) return;
-    for (auto it = m_PickUps.begin(); it != m_PickUps.end();) {
-        c_MapObject* object = *it;
-        object->m_Life -= dt;
-        if (object->m_Life > 0) {
-            ++it;
-            continue;
-        }
-        it = m_PickUps.erase(it);
-        object->removeFromParentAndCleanup(true);
-        delete object;
-    }
-}
-
-// Stand-in: no animation yet; the object is done with at once.
-void c_Map::CreatePickUpAnimation(int, int, c_MapObject* object, int, bool, int, int, float, bool) { delete object; }
 
 // Stand-in: the monster is recorded on the cell and in the first bucket.
 bool c_Map::CreateNewMonster(c_SpawnMonster* spawn, int column, int row) {
@@ -93,5 +59,34 @@ void c_Map::FindRandomTile(const std::vector<std::string>& names, int& outColumn
     outRow = pick.second;
 }
 
-// Stand-in: the final boss's arena is cleared by the monsters' slice.
-void c_Map::CleanFinalBossMonsters() {}
+// Stand-in: the list and the root layer, as the projectiles' slice will do.
+void c_Map::AddArrow(c_MapArrow* arrow) {
+    if (!arrow) return;
+    m_Arrows.push_back(arrow);
+    if (m_RootLayer) m_RootLayer->addChild(arrow);
+}
+
+// Stand-in: the fields; no image until the projectiles come.
+c_MapArrow::c_MapArrow(c_ObjectList* type, int direction, bool hostile)
+    : m_ObjectType(type), m_Direction(static_cast<int8_t>(direction)), m_Hostile(hostile) {
+    setAnchorPoint({0.5f, 0.5f});
+}
+
+// Stand-in: the cell and the pixel place, without the type's offsets.
+void c_MapMonster::SetPosX(int column) {
+    m_PosX = column;
+    m_PixelPosX = static_cast<float>(column * g_TileSize * g_GlobalScalingGame);
+    setPositionX(m_PixelPosX);
+}
+
+void c_MapMonster::SetPosY(int row) {
+    m_PosY = row;
+    m_PixelPosY = static_cast<float>(row * g_TileSize * g_GlobalScalingGame);
+    setPositionY(m_PixelPosY);
+}
+
+// Stand-in: the sprite's image at that pace.
+void c_MapMonster::SetMonsterImage(const char* name, float duration) {
+    m_AnimDuration = duration;
+    SetImage(name);
+}

@@ -5,3 +5,5 @@ c_MainInterface::~c_MainInterface() = default;
 void c_MainInterface::ShowItems() {}
 void c_MainInterface::UpdateHeart(bool) {}
 void c_MainInterface::Eat(int) {}
+void c_MainInterface::ShowDiamondReward(int, bool) {}
+void c_MainInterface::SetSpellInterface() {}

@@ -21,10 +21,18 @@ public:
     // Eats one unit of the food.
     void Eat(int food);
     bool FoodSelectorActif() const { return m_FoodSelectorOpen; }
+    // Starts the flying icon of a received object towards its counter. Stand-in: nothing.
+    void ShowDiamondReward(int object, bool fromPlayer);
+    // Shows the icons of the timed spells that run. Stand-in: nothing.
+    void SetSpellInterface();
 
     // Seconds until eating is allowed again.
     float m_EatCooldown = 0;
     std::vector<int> m_FoodItems;
     std::vector<int> m_SeedItems;
     bool m_FoodSelectorOpen = false;
+    // The point the movement direction is measured from (screen points); on a device with a
+    // keyboard the map update keeps it on the player.
+    float m_MoveOriginX = 0;
+    float m_MoveOriginY = 0;
 };
