@@ -1,6 +1,7 @@
 // View culling and activation: only the cells and monsters around the player are attached to the
 // drawing layers, NPCs out of view follow their day, night and condition rules, and a map that
 // becomes the active one starts from an empty view.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -105,58 +106,83 @@ void c_Map::ReloadTiles(int column, int row, bool) {
     const int hw = (W + 3) / 2, hh = (H + 3) / 2;
     const size_t stride = static_cast<size_t>(sizeX);
 
-    // The outer window: its ring leaves the view; every layer-2 tile in it is taken off and put
-    // back by the attach pass below, so the attached ones end on top in the window's order.
+    // The view window's columns and rows, as the attach pass below finds them: each a run of
+    // whole cells.
+    const int left = column - (W + 1) / 2, top = row - (H + 1) / 2;
+    int viewLeft = sizeX, viewRight = -1, viewTop = sizeY, viewBottom = -1;
+    for (int i = 0; i <= W + 1; ++i) {
+        const int c = windowIndex(left, i, W + 1, sizeX);
+        if (c >= 0 && c < sizeX) viewLeft = std::min(viewLeft, c), viewRight = std::max(viewRight, c);
+    }
+    for (int j = 0; j <= H + 1; ++j) {
+        const int r = windowIndex(top, j, H + 1, sizeY);
+        if (r >= 0 && r < sizeY) viewTop = std::min(viewTop, r), viewBottom = std::max(viewBottom, r);
+    }
+
+    // The outer window: its ring leaves the view, and every layer-2 tile in it is taken off, to be
+    // put back by the attach pass if it lies in view (so the attached ones end on top in the view's
+    // order; those stay listed). The nodes leave their layers together, in one pass over each.
+    static std::vector<vx::Node*> leaving, leavingUpper;
+    leaving.clear();
+    leavingUpper.clear();
     const int keepLeft = column - hw + 1, keepRight = column + hw - 1;
     const int keepTop = row - hh + 1, keepBottom = row + hh - 1;
-    for (int i = 0; i <= W + 3; ++i) {
-        const int c = windowIndex(column - hw, i, W + 3, sizeX);
-        if (c < 0 || c >= sizeX) continue;
-        const bool columnOut = c < keepLeft || c > keepRight;
-        for (int j = 0; j <= H + 3; ++j) {
-            const int r = windowIndex(row - hh, j, H + 3, sizeY);
-            if (r < 0 || r >= sizeY) continue;
+    for (int j = 0; j <= H + 3; ++j) {
+        const int r = windowIndex(row - hh, j, H + 3, sizeY);
+        if (r < 0 || r >= sizeY) continue;
+        const bool rowOut = r < keepTop || r > keepBottom;
+        const bool rowInView = r >= viewTop && r <= viewBottom;
+        for (int i = 0; i <= W + 3; ++i) {
+            const int c = windowIndex(column - hw, i, W + 3, sizeX);
+            if (c < 0 || c >= sizeX) continue;
             const size_t slot = static_cast<size_t>(c) + static_cast<size_t>(r) * stride;
-            c_Tile* t = tiles[slot];
-            if ((columnOut || r < keepTop || r > keepBottom) && !t->MustKeepVisible && t->getParent() == m_TileLayer) {
-                t->StopAnimation();
-                m_TileLayer->removeChild(t, false);
-                m_DisplayedTiles.erase(t);
+            if (rowOut || c < keepLeft || c > keepRight) {
+                c_Tile* t = tiles[slot];
+                if (!t->MustKeepVisible && t->getParent() == m_TileLayer) {
+                    t->StopAnimation();
+                    leaving.push_back(t);
+                    m_DisplayedTiles.erase(t);
+                }
             }
             c_Tile* upper = layer2[slot];
             if (upper && !upper->MustKeepVisible) {
-                if (upper->getParent() == m_SecondLayer) m_SecondLayer->removeChild(upper, false);
-                m_DisplayedLayer2.erase(upper);
+                if (upper->getParent() == m_SecondLayer) leavingUpper.push_back(upper);
+                if (!rowInView || c < viewLeft || c > viewRight) m_DisplayedLayer2.erase(upper);
             }
         }
     }
+    m_TileLayer->removeChildren(leaving, false);
+    m_SecondLayer->removeChildren(leavingUpper, false);
 
-    // The view window.
-    const int left = column - (W + 1) / 2, top = row - (H + 1) / 2;
-    for (int i = 0; i <= W + 1; ++i) {
-        const int c = windowIndex(left, i, W + 1, sizeX);
-        if (c < 0 || c >= sizeX) continue;
-        for (int j = 0; j <= H + 1; ++j) {
-            const int r = windowIndex(top, j, H + 1, sizeY);
-            if (r < 0 || r >= sizeY) continue;
+    // The view window. Every cell in view is met at each step: the tests below read as few of the
+    // tile's fields as they can.
+    for (int j = 0; j <= H + 1; ++j) {
+        const int r = windowIndex(top, j, H + 1, sizeY);
+        if (r < 0 || r >= sizeY) continue;
+        for (int i = 0; i <= W + 1; ++i) {
+            const int c = windowIndex(left, i, W + 1, sizeX);
+            if (c < 0 || c >= sizeX) continue;
             const size_t slot = static_cast<size_t>(c) + static_cast<size_t>(r) * stride;
             c_Tile* t = tiles[slot];
-            t->SetDialogBubble();
+            if (t->m_SpecialInfo) t->SetDialogBubble();  // only an NPC's cell has a bubble
             if (!t->MustKeepVisible) {
-                if (!t->getParent()) m_TileLayer->addChild(t);
-                m_DisplayedTiles.insert(t);
-                t->StartAnimation();
+                // A tile on the tile layer is listed already: the two change together.
+                if (!t->getParent()) {
+                    m_TileLayer->addChild(t);
+                    m_DisplayedTiles.insert(t);
+                } else if (t->getParent() != m_TileLayer) {
+                    m_DisplayedTiles.insert(t);
+                }
+                if (!t->m_Animating) t->StartAnimation();
             }
-            t->setVisible(true);
+            if (!t->isVisible()) t->setVisible(true);
             if (c_Tile* upper = layer2[slot]) {
-                if (!upper->MustKeepVisible) {
-                    if (upper->getParent() != m_SecondLayer) {
-                        if (upper->getParent()) upper->removeFromParentAndCleanup(false);
-                        m_SecondLayer->addChild(upper);
-                    }
+                if (!upper->MustKeepVisible && upper->getParent() != m_SecondLayer) {
+                    if (upper->getParent()) upper->removeFromParentAndCleanup(false);
+                    m_SecondLayer->addChild(upper);
                     m_DisplayedLayer2.insert(upper);
                 }
-                upper->setVisible(true);
+                if (!upper->isVisible()) upper->setVisible(true);
             }
         }
     }

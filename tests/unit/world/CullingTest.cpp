@@ -120,10 +120,10 @@ TEST_F(CullingTest, OnASmallMapEachCellIsVisitedOnceInOrder) {
         const int c = size.first / 2, r = size.second / 2;
         at(c, r);
         m->ReloadTiles(c, r, false);
-        std::vector<std::pair<int, int>> order;
+        std::vector<std::pair<int, int>> order;  // row, column
         for (vx::Node* n : m->m_TileLayer->getChildren()) {
             const auto* t = static_cast<const c_Tile*>(n);
-            order.emplace_back(t->m_PosX, t->m_PosY);
+            order.emplace_back(t->m_PosY, t->m_PosX);
         }
         EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << size.first << "x" << size.second;
         EXPECT_EQ(std::adjacent_find(order.begin(), order.end()), order.end());
@@ -184,6 +184,46 @@ TEST_F(CullingTest, WalkingKeepsTheWindowOnThePlayerForBothGrids) {
         size_t onLayer = 0;
         for (vx::Node* n : m->m_SecondLayer->getChildren()) onLayer += dynamic_cast<c_Tile*>(n) != nullptr;
         EXPECT_EQ(onLayer, upper.size()) << c << "," << r;
+    }
+}
+
+// Near the edges too, the layer-2 tiles in view are attached and listed, the others not; those in
+// view are put back at every step, so they end above what the layer got meanwhile, in the order
+// the view is met.
+TEST_F(CullingTest, LayerTwoTilesAtTheEdgesAndTheirOrder) {
+    screen(1280, 720, 64, 1);
+    for (std::pair<int, int> p : {std::pair{0, 0}, {59, 39}, {2, 20}, {30, 1}, {30, 20}}) {
+        c_Map* m = gridMap(60, 40);
+        for (int c = 0; c < 60; c += 3)
+            for (int r = 0; r < 40; r += 2) m->CreateTileLayer2(c, r, "tree_top");
+        for (int step = 0; step < 2; ++step) {
+            const int c = std::min(p.first + step, 59), r = p.second;
+            at(c, r);
+            m->ReloadTiles(c, r, false);
+            const Cells window = rect(slid(c, 11, 23, 60), slid(r, 7, 15, 40));
+            Cells upper;
+            for (const auto& cell : window)
+                if (cell.first % 3 == 0 && cell.second % 2 == 0) upper.insert(cell);
+            EXPECT_EQ(cellsOf(m->m_DisplayedLayer2), upper) << c << "," << r;
+            for (const c_Tile* t : m->m_DisplayedLayer2) EXPECT_EQ(t->getParent(), m->m_SecondLayer);
+        }
+        auto* mark = new c_Sprite();
+        m->m_SecondLayer->addChild(mark);
+        mark->release();
+        m->ReloadTiles(p.first, p.second, false);
+        const auto& kids = m->m_SecondLayer->getChildren();
+        ASSERT_EQ(kids.size(), m->m_DisplayedLayer2.size() + 1);
+        EXPECT_EQ(kids.front(), mark);
+        std::vector<std::pair<int, int>> order;  // row, column
+        for (size_t i = 1; i < kids.size(); ++i) {
+            const auto* t = static_cast<const c_Tile*>(kids[i]);
+            order.emplace_back(t->m_PosY, t->m_PosX);
+        }
+        // In the middle the view is met row by row; at an edge the steps beyond it come back
+        // mirrored, so that order is not sorted there.
+        if (p == std::pair{30, 20}) {
+            EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+        }
     }
 }
 
