@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "MapFrames.h"
 #include "app/c_GameFrameworkLinks.h"
 #include "base/Director.h"
 #include "core/Scales.h"
@@ -65,33 +66,6 @@ std::string mapText() {
         s += line;
     }
     return s + "</NPCs></root>";
-}
-
-bool addFrames() {
-    auto& cache = vx::SpriteFrameCache::instance();
-    if (!cache.addSpriteFramesWithFile(kSheet)) return false;
-    vx::SpriteFrame* still = cache.getSpriteFrameByName("grass.png");
-    vx::SpriteFrame* spark[4] = {cache.getSpriteFrameByName("spark_001.png"), cache.getSpriteFrameByName("spark_002.png"),
-                                 cache.getSpriteFrameByName("spark_003.png"), cache.getSpriteFrameByName("spark_004.png")};
-    if (!still || !spark[0] || !spark[3]) return false;
-    char name[64];
-    auto image = [&](const std::string& base, bool animated) {
-        if (!animated) {
-            cache.addSpriteFrame(still, base + ".png");
-            return;
-        }
-        for (int f = 0; f < 4; ++f) {
-            std::snprintf(name, sizeof name, "%s_%03d.png", base.c_str(), f + 1);
-            cache.addSpriteFrame(spark[f], name);
-        }
-    };
-    for (int i = 0; i < kImages; ++i) image(std::to_string(100 + i), i % 5 == 0);
-    for (int i = 0; i < 20; ++i) image(std::to_string(900 + i), false);
-    for (int i = 0; i < kNPCs; ++i) {
-        image("npc_" + std::to_string(i) + "_B_small", true);
-        image("npc_" + std::to_string(i) + "_T_small", true);
-    }
-    return true;
 }
 
 // The square loop the player walks, one cell a step.
@@ -207,7 +181,7 @@ BENCHMARK(BM_ViewRefresh)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark
 
 int main(int argc, char** argv) {
     vx::Director::getInstance();
-    if (!addFrames()) {
+    if (!benchmaps::AddMapFrames(kSheet, kImages, kNPCs)) {
         std::fprintf(stderr, "map_view: the demo sheet %s is missing\n", kSheet);
         return 1;
     }

@@ -59,6 +59,14 @@ void showMonster(c_MapMonster* m, bool visible) {
     if (m->m_TopHalf) m->m_TopHalf->setVisible(visible);
 }
 
+// The monster and its two halves, where present.
+template <class F>
+void forMonsterNodes(c_MapMonster* m, F&& f) {
+    f(m);
+    if (m->m_TopHalf) f(m->m_TopHalf);
+    if (m->m_BottomHalf) f(m->m_BottomHalf);
+}
+
 void halvesOpaque(c_MapMonster* m) {
     if (m->m_BottomHalf) m->m_BottomHalf->SetOpacity(1);
     if (m->m_TopHalf) m->m_TopHalf->SetOpacity(1);
@@ -339,23 +347,13 @@ void c_Map::SetActive(bool active, bool refreshNPCs) {
 }
 
 void c_Map::PauseMonsters() {
-    for (auto& bucket : m_MonsterBuckets) {
-        for (c_MapMonster* m : bucket) {
-            m->pause();
-            if (m->m_TopHalf) m->m_TopHalf->pause();
-            if (m->m_BottomHalf) m->m_BottomHalf->pause();
-        }
-    }
+    for (auto& bucket : m_MonsterBuckets)
+        for (c_MapMonster* m : bucket) forMonsterNodes(m, [](vx::Node* n) { n->pause(); });
 }
 
 void c_Map::ResumeMonsters() {
-    for (auto& bucket : m_MonsterBuckets) {
-        for (c_MapMonster* m : bucket) {
-            m->resume();
-            if (m->m_TopHalf) m->m_TopHalf->resume();
-            if (m->m_BottomHalf) m->m_BottomHalf->resume();
-        }
-    }
+    for (auto& bucket : m_MonsterBuckets)
+        for (c_MapMonster* m : bucket) forMonsterNodes(m, [](vx::Node* n) { n->resume(); });
 }
 
 void c_Map::AddSecondLayer() {

@@ -28,12 +28,17 @@ c_Map* currentMap(c_Map& fallback) { return g_Game && g_Game->m_CurrentMap ? g_G
 
 bool conditionSet(int condition) { return g_UserData && g_UserData->HasCondition(condition); }
 
-c_Sprite* walkingSprite(const char* image) {
+// The walking NPC of the map, in place of any earlier one: a new sprite on the cell, added to the
+// root layer.
+void newWalker(c_Sprite* root, c_Sprite*& walker, const char* image, int column, int row) {
+    if (!root) return;
+    world::Destroy(walker);
     const int t = tileOnScreen();
-    c_Sprite* s = world::NewSprite(0.6f, true);
-    s->setScale(static_cast<float>(t) / 40.0f);
-    s->SetImage(image);
-    return s;
+    walker = world::NewSprite(0.6f, true);
+    walker->setScale(static_cast<float>(t) / 40.0f);
+    walker->setPosition(static_cast<float>(column * t), static_cast<float>(row * t));
+    walker->SetImage(image);
+    root->addChild(walker);
 }
 
 // ---- the final boss ----
@@ -179,23 +184,8 @@ void c_Map::CreateShip() {
     m_RootLayer->addChild(m_Ship);
 }
 
-void c_Map::CreateBeginningNPC() {
-    if (!m_RootLayer) return;
-    world::Destroy(m_WalkingNPC);
-    const int t = tileOnScreen();
-    m_WalkingNPC = walkingSprite("NPC_old_man_beginning_marche");
-    m_WalkingNPC->setPosition(static_cast<float>(32 * t), static_cast<float>(23 * t));
-    m_RootLayer->addChild(m_WalkingNPC);
-}
-
-void c_Map::CreateMinotaurNPC() {
-    if (!m_RootLayer) return;
-    world::Destroy(m_WalkingNPC);
-    const int t = tileOnScreen();
-    m_WalkingNPC = walkingSprite("NPC_minotaur_marche");
-    m_WalkingNPC->setPosition(static_cast<float>(45 * t), static_cast<float>(50 * t));
-    m_RootLayer->addChild(m_WalkingNPC);
-}
+void c_Map::CreateBeginningNPC() { newWalker(m_RootLayer, m_WalkingNPC, "NPC_old_man_beginning_marche", 32, 23); }
+void c_Map::CreateMinotaurNPC() { newWalker(m_RootLayer, m_WalkingNPC, "NPC_minotaur_marche", 45, 50); }
 
 void c_Map::RemoveBeginningNPC() { world::Destroy(m_WalkingNPC); }
 void c_Map::RemoveMinotaurNPC() { world::Destroy(m_WalkingNPC); }

@@ -1,13 +1,10 @@
 // Which cells and monsters a map keeps attached around the player, which NPCs out of view it shows,
 // and what activating a map does.
 #include <algorithm>
-#include <functional>
 #include <set>
 #include <utility>
 
-#include "MapFixture.h"
-#include "game/c_SpawnMonster.h"
-#include "world/c_MapMonster.h"
+#include "MapRunFixture.h"
 
 namespace {
 
@@ -39,26 +36,8 @@ Cells cellsOf(const std::unordered_set<c_Tile*>& set) {
 
 }  // namespace
 
-class CullingTest : public MapTest {
+class CullingTest : public MapRunTest {
 protected:
-    void screen(int w, int h, int tileSize, int scale) {
-        vx::Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
-        g_TileSize = tileSize;
-        g_GlobalScalingGame = scale;
-    }
-    // A w x h map whose cells take extra attributes from `attrs`.
-    c_Map* gridMap(int w, int h, const std::function<std::string(int, int)>& attrs = {}, const std::string& extra = "") {
-        std::string s = "<root><tiles sizeX=\"" + std::to_string(w) + "\" sizeY=\"" + std::to_string(h) + "\">";
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                s += "<tile name=\"tile_100\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" " +
-                     (attrs ? attrs(x, y) : std::string()) + "/>";
-        return build(s + "</tiles>" + extra + "</root>");
-    }
-    void at(int column, int row) {
-        player->SetPlayerPosX(column);
-        player->SetPlayerPosY(row);
-    }
     // The cells attached to the tile layer, each checked to be in the displayed set once.
     static Cells attached(const c_Map* m) {
         Cells out;
