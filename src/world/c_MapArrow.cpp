@@ -5,13 +5,13 @@
 #include <string>
 
 #include "core/Scales.h"
-#include "core/c_Sound.h"
 #include "game/c_Game.h"
 #include "game/c_MonsterList.h"
 #include "game/c_ObjectList.h"
 #include "game/c_SpawnMonster.h"
 #include "player/c_Player.h"
 #include "save/c_UserData.h"
+#include "world/WorldRules.h"
 #include "world/c_Map.h"
 #include "world/c_MapMonster.h"
 #include "world/c_MapObject.h"
@@ -27,10 +27,6 @@ constexpr int kExpObject = 25;
 constexpr int kLastLevel = 30;
 constexpr int kChallengeMap = 14;
 constexpr int kFirstJar = 28, kLastJar = 47, kJarsWon = 48;
-
-void play(const char* name, int volume) {
-    if (g_Sound && volume > 0) g_Sound->playSound(name, volume);
-}
 
 // The conditions of the targets an arrow triggers.
 bool isTarget(int c) {
@@ -130,13 +126,13 @@ void c_MapArrow::update(float dt) {
             m_Age = HitAge();
             m_Hit = true;
             g_Player->GetAttacked(m_ObjectType->Damage, nullptr, true);
-            play("sound_poison_cloud", 100);
+            world::Play("sound_poison_cloud", 100);
             return;
         }
         if (tile->block == 1 || strikes) {
             m_Age = HitAge();
             m_Hit = true;
-            play("arrow_hit_wood", 100 - 2 * (dx * dx + dy * dy));
+            world::Play("arrow_hit_wood", 100 - 2 * (dx * dx + dy * dy));
             return;
         }
     } else if (tile->block == 1 || tile->m_Monster || (map->id == kChallengeMap ? walled : strikes)) {
@@ -162,12 +158,12 @@ void c_MapArrow::hitMonster(c_MapMonster* monster, int column, int row) {
     c_MonsterList* type = monster->Type();
     if (!type || !g_UserData) return;
     if ((!m_Spell && type->boss) || type->chicken || type->animal) {
-        play("arrow_bounce", 100);
+        world::Play("arrow_bounce", 100);
         return;
     }
     const int damage = m_Spell ? g_UserData->GetSpellDamage(m_ObjectType->id) : g_UserData->GetDamage(false, true);
     monster->SetHp(monster->m_Hp - damage);
-    play(m_Spell ? "slime_attack" : "arrow_hit", 50);
+    world::Play(m_Spell ? "slime_attack" : "arrow_hit", 50);
     c_Map* map = currentMap();
     if (monster->m_Hp > 0) {
         if (monster->getParent() && map)
@@ -175,7 +171,7 @@ void c_MapArrow::hitMonster(c_MapMonster* monster, int column, int row) {
                                        static_cast<int>(monster->getPositionY()), damage, false);
     } else {
         monster->LeaveTiles();
-        if (type->boss) play("monster_death", 100);
+        if (type->boss) world::Play("monster_death", 100);
         g_UserData->AddMonsterKilled(type->id);
         c_SpawnMonster* spawn = monster->m_SpawnMonster;
         const bool lootShown = spawn && spawn->HasBeenKilled(column, row, false);
@@ -201,11 +197,11 @@ void c_MapArrow::hitMonster(c_MapMonster* monster, int column, int row) {
 void c_MapArrow::hitTile(c_Tile* tile) {
     const c_TileSpecialInfo* info = tile->m_SpecialInfo;
     if (m_Spell) {
-        if (info && info->m_NPC) play("arrow_bounce", 100);
+        if (info && info->m_NPC) world::Play("arrow_bounce", 100);
         return;
     }
     if (!info) {
-        play("arrow_hit_wood", 100);
+        world::Play("arrow_hit_wood", 100);
         return;
     }
     const int condition = info->AcceptCondition;
@@ -214,10 +210,10 @@ void c_MapArrow::hitTile(c_Tile* tile) {
         g_UserData->SetCondition(condition, false);
         if (c_Map* map = currentMap()) map->SetConditionsTiles(condition, -1, false);
         if (!jar) {
-            play("sound_got_special_item", 80);
+            world::Play("sound_got_special_item", 80);
             return;
         }
-        play("break_jar", 100);
+        world::Play("break_jar", 100);
         if (g_Game) {
             // Jars broken outside the challenge do not take the count below nothing.
             g_Game->m_TargetChallengeCount = std::max(0, g_Game->m_TargetChallengeCount - 1);
@@ -227,5 +223,5 @@ void c_MapArrow::hitTile(c_Tile* tile) {
         }
         return;
     }
-    play(info->m_NPC ? "arrow_bounce" : "arrow_hit_wood", 100);
+    world::Play(info->m_NPC ? "arrow_bounce" : "arrow_hit_wood", 100);
 }

@@ -8,9 +8,6 @@
 #include <utility>
 
 #include "core/Scales.h"
-#include "core/Statistics.h"
-#include "core/c_Sound.h"
-#include "game/c_CatalogueLinks.h"
 #include "game/c_Game.h"
 #include "game/c_MonsterList.h"
 #include "game/c_ObjectList.h"
@@ -20,17 +17,21 @@
 #include "save/BigData.h"
 #include "save/c_UserData.h"
 #include "world/WorldNodes.h"
+#include "world/WorldRules.h"
 #include "world/c_Map.h"
 #include "world/c_MapObject.h"
 #include "world/c_Tile.h"
 
+using world::Daytime;
 using world::Destroy;
+using world::Play;
+using world::Roll;
+using world::Stat;
 
 namespace {
 
 constexpr int kStepX[4] = {0, 1, 0, -1};
 constexpr int kStepY[4] = {-1, 0, 1, 0};
-constexpr int kLastLevel = 30;
 constexpr int kFinalBoss = 112;
 
 // The tile size on the screen, T x S.
@@ -38,30 +39,10 @@ float unit() { return static_cast<float>(g_TileSize * g_GlobalScalingGame); }
 // The x scale of a sprite facing its drawn way: (T / 32) x S, T / 32 an integer.
 float baseScale() { return static_cast<float>((g_TileSize / 32) * g_GlobalScalingGame); }
 
-// The C library's generator, as the catalogue's rules draw it.
-int roll() { return c_CatalogueLinks::current().Rand(); }
-
-void stat(const char* name, int value) {
-    if (g_UserData)
-        g_UserData->SendStat(name, value);
-    else
-        SendStatistic(name, std::to_string(value));
-}
-
-void play(const std::string& name, int volume) {
-    if (g_Sound && !name.empty() && volume > 0) g_Sound->playSound(name.c_str(), volume);
-}
-
 bool blockedKind(const c_Tile* t) { return t->block == 1 || t->block == 5; }
 
 // An object a monster cannot walk onto.
 bool blocking(const c_ObjectList* type) { return type->block || (type->special && !type->hidden); }
-
-// The game clock says day (from 04:00 to 22:00).
-bool daytime() {
-    const float t = g_Game ? g_Game->m_TimeOfDay : 0;
-    return t >= 14400 && t < 79200;
-}
 
 int currentMapId() { return g_Game && g_Game->m_CurrentMap ? g_Game->m_CurrentMap->id : -1; }
 
@@ -117,7 +98,7 @@ c_MapMonster::c_MapMonster(c_SpawnMonster* spawn) : m_SpawnMonster(spawn) {
     int hp = type ? type->GetHP() : 0;
     const bool night = spawn && spawn->Time;
     if (type && night && !type->boss) hp = static_cast<int>(hp * 1.5);
-    if (type && !type->boss && type->GetHP() != 10000) hp += hp * (roll() % 41 - 20) / 100;
+    if (type && !type->boss && type->GetHP() != 10000) hp += hp * (Roll() % 41 - 20) / 100;
     m_Hp = m_MaxHp = hp;
 
     makeHpBar();
@@ -263,7 +244,7 @@ void c_MapMonster::AttackPlayer() {
     int damage = type->GetDamage();
     if (m_SpawnMonster && m_SpawnMonster->Time && !type->boss) damage += (type->Level / 2) * 3 + 12;
     if (g_Player) g_Player->GetAttacked(damage, type, false);
-    play(type->attacksound, 50);
+    Play(type->attacksound, 50);
     m_AttackCooldown = 1.0f;
     m_CalmTime = 0;
     m_LungeCount = 4;
@@ -289,9 +270,9 @@ void c_MapMonster::AttackPlayer() {
 void c_MapMonster::reportOncePerSpawn(const char* name) {
     const int spawnId = m_SpawnMonster ? m_SpawnMonster->id : -1;
     if (!FirstReportFor(name, spawnId)) return;
-    stat(name, spawnId);
-    stat("BugMonsterX", m_PosX);
-    stat("BugMonsterY", m_PosY);
+    Stat(name, spawnId);
+    Stat("BugMonsterX", m_PosX);
+    Stat("BugMonsterY", m_PosY);
 }
 
 // ---- passability -------------------------------------------------------------------------
@@ -303,9 +284,9 @@ bool c_MapMonster::CanMoveTo(c_Tile* tile) {
     const int spawnId = m_SpawnMonster ? m_SpawnMonster->id : -1;
     auto sayOnce = [&](const char* name, int value) {
         if (!takeOnce()) return;
-        stat(name, value);
-        stat("BugMonsterX", m_PosX);
-        stat("BugMonsterY", m_PosY);
+        Stat(name, value);
+        Stat("BugMonsterX", m_PosX);
+        Stat("BugMonsterY", m_PosY);
     };
     if (!type) {
         sayOnce("BugMonsterNoParentMonsterID", m_SpawnMonster ? m_SpawnMonster->MonsterId : -1);
@@ -422,8 +403,8 @@ void c_MapMonster::LeaveTiles() {
     if (own) own->SetMonster(nullptr, false, true);
     if (m_TargetX == m_PosX && m_TargetY == m_PosY) return;
     c_Tile* target = m_Map->TileAt(m_TargetX, m_TargetY);
-    if (target && target->m_Monster && target->m_Monster->m_SpawnMonster == m_SpawnMonster)
-        target->SetMonster(nullptr, false, true);
+    const c_SpawnMonster* held = target && target->m_Monster ? target->m_Monster->m_SpawnMonster : nullptr;
+    if (held && m_SpawnMonster && held->id == m_SpawnMonster->id) target->SetMonster(nullptr, false, true);
 }
 
 float c_MapMonster::DeathFadeOf(const c_MonsterList* type) { return type && type->boss ? 1.1f : 0.8f; }
@@ -462,7 +443,7 @@ void c_MapMonster::update(float dt) {
     const bool inReach = PlayerInReach();
 
     // Night monsters leave at daybreak without loot.
-    if (m_SpawnMonster && m_SpawnMonster->Saved().m_Placed && m_SpawnMonster->Time && daytime() && m_Map) {
+    if (m_SpawnMonster && m_SpawnMonster->Saved().m_Placed && m_SpawnMonster->Time && Daytime() && m_Map) {
         const c_Tile* own = m_Map->TileAt(m_PosX, m_PosY);
         if (own && own->m_Monster) {
             LeaveTiles();
@@ -509,7 +490,7 @@ int c_MapMonster::chooseNeighbour(Allowed allowed) {
         }
         if (allowed(t)) options[n++] = d;
     }
-    return n ? options[roll() % n] : -1;
+    return n ? options[Roll() % n] : -1;
 }
 
 bool c_MapMonster::flee(const c_MonsterList* type) {
@@ -570,7 +551,7 @@ bool c_MapMonster::wander() {
         reportOncePerSpawn("BugMonster33");
         return false;
     }
-    if (roll() % 100 != 0) return true;
+    if (Roll() % 100 != 0) return true;
     const int d = chooseNeighbour([this](c_Tile* t) { return CanMoveTo(t); });
     if (d >= 0) stepTo(d);
     return true;
@@ -593,34 +574,46 @@ void c_MapMonster::stepTo(int d) {
         const int dx = m_TargetX - g_Player->m_PlayerPosX, dy = m_TargetY - g_Player->m_PlayerPosY;
         if (std::abs(dx) < 9 && std::abs(dy) < 6) {
             const int root = static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
-            play(type->movesound, root ? 30 / root : 0);
+            Play(type->movesound, root ? 30 / root : 0);
         }
     }
 }
 
+namespace {
+
+// One frame of a step along an axis: the pixel position moves toward the target cell and stops on
+// it, so that a fast type, or a long frame, never carries the monster past it; the cell changes
+// once the position reaches the target's.
+struct s_Advance {
+    float pixel;
+    int16_t cell;
+};
+s_Advance advance(float pixel, int target, float step, float tile, bool forward) {
+    const float goal = static_cast<float>(target) * tile;
+    const float next = forward ? std::min(pixel + step, goal) : std::max(pixel - step, goal);
+    return {next, static_cast<int16_t>(forward ? std::floor(next / tile) : std::ceil(next / tile))};
+}
+
+}  // namespace
+
 void c_MapMonster::walk(const c_MonsterList* type, float dt) {
     const float t = unit();
-    // The step stops at the target: a fast type, or a long frame, never carries the monster past it.
     const float step = std::max(0.0f, std::min(dt, 0.1f) * type->Speed * static_cast<float>(g_GlobalScalingGame) *
                                           60.0f * static_cast<float>(g_TileSize) / 96.0f);
-    const float scale = baseScale();
-    const bool mirrored = type->swap || type->is4Side;
     if (m_TargetX != m_PosX) {
-        const float goal = static_cast<float>(m_TargetX) * t;
         const bool right = m_TargetX > m_PosX;
-        const float next = right ? std::min(m_PixelPosX + step, goal) : std::max(m_PixelPosX - step, goal);
-        setPositionX(getPositionX() + (next - m_PixelPosX));
-        m_PixelPosX = next;
-        m_PosX = static_cast<int16_t>(right ? std::floor(next / t) : std::ceil(next / t));
-        setScaleX(right == mirrored ? scale : -scale);
+        const s_Advance a = advance(m_PixelPosX, m_TargetX, step, t, right);
+        setPositionX(getPositionX() + (a.pixel - m_PixelPosX));
+        m_PixelPosX = a.pixel;
+        m_PosX = a.cell;
+        const bool mirrored = type->swap || type->is4Side;
+        setScaleX(right == mirrored ? baseScale() : -baseScale());
     }
     if (m_TargetY != m_PosY) {
-        const float goal = static_cast<float>(m_TargetY) * t;
-        const bool down = m_TargetY > m_PosY;
-        const float next = down ? std::min(m_PixelPosY + step, goal) : std::max(m_PixelPosY - step, goal);
-        setPositionY(getPositionY() + (next - m_PixelPosY));
-        m_PixelPosY = next;
-        m_PosY = static_cast<int16_t>(down ? std::floor(next / t) : std::ceil(next / t));
+        const s_Advance a = advance(m_PixelPosY, m_TargetY, step, t, m_TargetY > m_PosY);
+        setPositionY(getPositionY() + (a.pixel - m_PixelPosY));
+        m_PixelPosY = a.pixel;
+        m_PosY = a.cell;
     }
     if (m_PosX == m_TargetX && m_PosY == m_TargetY) arrive(type);
 }
@@ -648,7 +641,7 @@ void c_MapMonster::arrive(const c_MonsterList* type) {
         if (m_SpawnMonster) m_SpawnMonster->HasBeenKilled(m_PosX, m_PosY, true);
         m_DeathFade = DeathFadeOf(type);
         if (g_UserData) g_UserData->SetCondition(map == 86 ? 426 : 427, false);
-        play("teleport", 80);
+        Play("teleport", 80);
     }
 }
 

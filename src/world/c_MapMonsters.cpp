@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "core/Scales.h"
-#include "core/Statistics.h"
-#include "game/c_CatalogueLinks.h"
 #include "game/c_Game.h"
 #include "game/c_MonsterList.h"
 #include "game/c_SpawnMonster.h"
@@ -18,32 +16,12 @@
 #include "save/BigData.h"
 #include "save/c_UserData.h"
 #include "world/WorldNodes.h"
+#include "world/WorldRules.h"
 #include "world/c_Map.h"
 #include "world/c_MapMonster.h"
 #include "world/c_Tile.h"
 
 namespace {
-
-int roll() { return c_CatalogueLinks::current().Rand(); }
-
-void stat(const char* name, int value) {
-    if (g_UserData)
-        g_UserData->SendStat(name, value);
-    else
-        SendStatistic(name, std::to_string(value));
-}
-
-void stat(const char* name, const std::string& text) {
-    if (g_UserData)
-        g_UserData->SendStat(name, text.c_str());
-    else
-        SendStatistic(name, text);
-}
-
-bool daytime() {
-    const float t = g_Game ? g_Game->m_TimeOfDay : 0;
-    return t >= 14400 && t < 79200;
-}
 
 // The lowest and highest cell of a window of `half` cells on each side of `centre`, shifted back
 // inside 0..size-1 when it reaches past an edge.
@@ -69,10 +47,10 @@ bool c_Map::CreateNewMonster(c_SpawnMonster* spawn, int column, int row) {
     if (column <= 0 || row <= 0 || column >= sizeX - 1 || row >= sizeY - 1) {
         const int type = spawn->MonsterId;
         if (c_MapMonster::TakePlacementReport() && (type < 109 || type > 111)) {
-            stat("BugPlaceMonster", getName());
-            stat("BugPlaceMonster", spawn->id);
-            stat("BugPlaceMonsterX", column);
-            stat("BugPlaceMonsterY", row);
+            world::Stat("BugPlaceMonster", getName());
+            world::Stat("BugPlaceMonster", spawn->id);
+            world::Stat("BugPlaceMonsterX", column);
+            world::Stat("BugPlaceMonsterY", row);
         }
         return false;
     }
@@ -82,7 +60,7 @@ bool c_Map::CreateNewMonster(c_SpawnMonster* spawn, int column, int row) {
     const c_MonsterList* type = g_Game ? g_Game->FindMonster(spawn->MonsterId) : nullptr;
     if (!type) {
         if (c_MapMonster::FirstReportFor("BugPlaceMonsterNoType", spawn->id))
-            stat("BugPlaceMonsterNoType", spawn->id);
+            world::Stat("BugPlaceMonsterNoType", spawn->id);
         return false;
     }
     if (type->extrabig) {
@@ -194,8 +172,8 @@ bool c_Map::FindRandomTile(const std::vector<std::string>& names, int& outColumn
 
     // Random draws, the column first; for a monster never one of the eight cells around the player.
     for (int i = 0; i < 100; ++i) {
-        const int c = c0 + roll() % width;
-        const int r = r0 + roll() % height;
+        const int c = c0 + world::Roll() % width;
+        const int r = r0 + world::Roll() % height;
         const c_Tile* t = TileAt(c, r);
         if (!free(t, c, r)) continue;
         if (forMonster && hasPlayer && std::abs(c - pc) <= 1 && std::abs(r - pr) <= 1) continue;
@@ -236,7 +214,7 @@ bool c_Map::FindRandomTile(const std::vector<std::string>& names, int& outColumn
     const bool nearToo = farTotal == 0;
     const int count = nearToo ? total : farTotal;
     if (count == 0) return false;
-    int pick = roll() % count;
+    int pick = world::Roll() % count;
     for (const s_Candidate& f : found) {
         if (f.besidePlayer && !nearToo) continue;
         if (pick < f.weight) {
@@ -252,7 +230,7 @@ bool c_Map::FindRandomTile(const std::vector<std::string>& names, int& outColumn
 // ---- the monsters in bulk ----------------------------------------------------------------
 
 void c_Map::RemoveNightMonsters() {
-    if (!daytime()) return;
+    if (!world::Daytime()) return;
     for (auto& bucket : m_MonsterBuckets) {
         for (size_t i = 0; i < bucket.size();) {
             c_MapMonster* monster = bucket[i];
