@@ -1,7 +1,8 @@
-# Runs one scenario: a fresh save folder, the program with its arguments, then every EXPECT regex must
-# match the output (stdout and stderr together) and no REJECT regex may. With DROP the program runs on
-# a copy of the built assets (ASSETS) without those files; with RC its exit code must be that; with
-# SCREENSHOT (a file) and SCREENSHOT_SIZE (WxH) the run must have left a PNG of that size there.
+# Runs one scenario: a fresh save folder, the program with its arguments (through EMULATOR, a cross
+# build's emulator, when set), then every EXPECT regex must match the output (stdout and stderr
+# together) and no REJECT regex may. With DROP the program runs on a copy of the built assets (ASSETS)
+# without those files; with RC its exit code must be that; with SCREENSHOT (a file) and
+# SCREENSHOT_SIZE (WxH) the run must have left a PNG of that size there.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(SAVE)
@@ -26,7 +27,7 @@ if(DROP)
   endforeach()
   set(data --data ${copy})
 endif()
-execute_process(COMMAND ${EXE} --save-dir ${DIR} ${data} ${ARGS}
+execute_process(COMMAND ${EMULATOR} ${EXE} --save-dir ${DIR} ${data} ${ARGS}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 280)
 if(NOT "${RC}" STREQUAL "" AND NOT rc EQUAL "${RC}")
   message(FATAL_ERROR "scenario failed: exit ${rc}, expected ${RC}\n--- output ---\n${out}${err}")

@@ -16,10 +16,11 @@ function(vantor_map)
   set(dir ${VANTOR_ASSET_DIR}/tolm_scenes/tolm_maps)
   set(out ${dir}/${ARG_NAME}.data)
   set(dep ${CMAKE_CURRENT_BINARY_DIR}/map_${ARG_NAME}.d)
+  # The tools named by their targets: a cross build runs them through the emulator.
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND $<TARGET_FILE:mapbake> --in ${grid} --out ${out} --depfile ${dep}
+    COMMAND mapbake --in ${grid} --out ${out} --depfile ${dep}
     DEPENDS mapbake ${grid}
     DEPFILE ${dep}
     COMMENT "Baking map ${ARG_NAME}"
@@ -28,7 +29,7 @@ function(vantor_map)
   if(DEFINED ARG_PACK)
     add_custom_command(
       OUTPUT ${out}c
-      COMMAND $<TARGET_FILE:datapack> pack ${out} ${out}c ${ARG_PACK}
+      COMMAND datapack pack ${out} ${out}c ${ARG_PACK}
       DEPENDS datapack ${out}
       COMMENT "Packing map ${ARG_NAME}"
       VERBATIM)

@@ -125,6 +125,9 @@ TEST_F(QuestRulesTest, RewardsArePaidByKind) {
     } rows[] = {
         {R"(ObjectID="150" Quantity="15")", [](c_UserData& u, RecordingLinks&) { return u.Coin == 19; }},
         {R"(ObjectID="50" Quantity="10")", [](c_UserData& u, RecordingLinks&) { return u.Coin == 16; }},
+        {R"(ObjectID="150" Quantity="10")", [](c_UserData& u, RecordingLinks&) { return u.Coin == 13; }},
+        {R"(ObjectID="150" Quantity="180")", [](c_UserData& u, RecordingLinks&) { return u.Coin == 234; }},
+        {R"(ObjectID="50" Quantity="180")", [](c_UserData& u, RecordingLinks&) { return u.Coin == 304; }},
         {R"(ObjectID="25" Quantity="20")", [](c_UserData& u, RecordingLinks&) { return u.Exp == 20; }},
         {R"(ObjectID="39" Quantity="1")",
          [](c_UserData& u, RecordingLinks&) { return u.MaxHP == 120 && u.Hp == 120 && u.m_BigData.m_NbInventory[39] == -1; }},

@@ -1,6 +1,6 @@
-// The least of the map that the spawn points, the loot and the rewards need: objects laid on cells,
-// monsters recorded on cells, and a random free tile of a list. The map's own rules (fading in,
-// upper parts on the second layer, drawing, culling, the pick-up animation) replace these bodies.
+// Stand-ins for the later map slices (view culling and activation, the frame update and its
+// animations, monsters, the spawn placement): the operations keep their callers' names and do the
+// least that keeps those callers working, until those slices fill them in.
 #include <string>
 
 #include "game/c_CatalogueLinks.h"
@@ -20,33 +20,57 @@ bool freeForSpawn(const c_Tile* tile, int column, int row) {
 
 }  // namespace
 
-c_MapObject* c_Map::CreateNewObject(c_SpawnList* spawn, c_ObjectList* type, int amount) {
-    return new c_MapObject(spawn, type, amount, nullptr);
+// Stand-in: nothing is culled yet; tiles that must stay visible are attached by the reader.
+void c_Map::ReloadTiles(int, int, bool) {}
+
+// Stand-in: monsters are not attached to the monster layer yet.
+void c_Map::ReloadMonsters(bool) {}
+
+// Stand-in: NPCs keep the visibility the reader gave them.
+void c_Map::HideUnhideNPCs(bool) {}
+
+// Stand-in: only the scene's active flag.
+void c_Map::SetActive(bool active, bool) { c_Scene::SetActive(active); }
+
+// Stand-in: NPC images are those of the reader.
+void c_Map::RedrawNPCs() {}
+
+// Stand-in: the scene's update, and the floating objects end once their life has run out so that
+// the list does not grow.
+void c_Map::update(float dt) {
+    c_Scene::update(dt);
+    if (!m_Active) return;
+    for (auto it = m_PickUps.begin(); it != m_PickUps.end();) {
+        c_MapObject* object = *it;
+        object->m_Life -= dt;
+        if (object->m_Life > 0) {
+            ++it;
+            continue;
+        }
+        it = m_PickUps.erase(it);
+        object->removeFromParentAndCleanup(true);
+        delete object;
+    }
 }
 
-void c_Map::CreateNewObject(c_SpawnList* spawn, c_ObjectList* type, int column, int row, int amount) {
-    c_Tile* tile = TileAt(column, row);
-    if (!tile) return;
-    delete tile->m_Object;
-    tile->m_Object = new c_MapObject(spawn, type, amount, nullptr);
-}
+// Stand-in: no animation yet; the object is done with at once.
+void c_Map::CreatePickUpAnimation(int, int, c_MapObject* object, int, bool, int, int, float, bool) { delete object; }
 
-void c_Map::CreatePickUpAnimation(int, int, c_MapObject* object, int, bool, int, int, float, bool) {
-    // No animation yet: the object is done with at once.
-    delete object;
-}
-
+// Stand-in: the monster is recorded on the cell and in the first bucket.
 bool c_Map::CreateNewMonster(c_SpawnMonster* spawn, int column, int row) {
     if (column <= 0 || row <= 0 || column >= sizeX - 1 || row >= sizeY - 1) return false;
     c_Tile* tile = TileAt(column, row);
     if (!tile || !spawn) return false;
     auto* monster = new c_MapMonster();
     monster->m_SpawnMonster = spawn;
+    monster->m_PosX = column;
+    monster->m_PosY = row;
     tile->m_Monster = monster;
     m_MonsterBuckets[0].push_back(monster);
     return true;
 }
 
+// Stand-in: a plain scan of the rectangle, column by column.
 void c_Map::FindRandomTile(const std::vector<std::string>& names, int& outColumn, int& outRow, bool inRect, int x1,
                            int y1, int x2, int y2, int, bool) {
     outColumn = 0;
@@ -69,8 +93,5 @@ void c_Map::FindRandomTile(const std::vector<std::string>& names, int& outColumn
     outRow = pick.second;
 }
 
-bool c_Map::SetConditionsTiles(int, int, bool) { return false; }
-
+// Stand-in: the final boss's arena is cleared by the monsters' slice.
 void c_Map::CleanFinalBossMonsters() {}
-
-void c_Map::RedrawNPCs() {}
