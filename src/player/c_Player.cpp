@@ -1,6 +1,9 @@
 #include "player/c_Player.h"
 
+#include <algorithm>
+
 #include "core/Scales.h"
+#include "save/c_UserData.h"
 
 c_Player* g_Player = nullptr;
 
@@ -30,4 +33,8 @@ void c_Player::SetPlayerPosY(int row) {
 void c_Player::SetAllImage(const char* animation, bool faceDown) {
     if (animation) m_CurrentAnimation = animation;
     if (faceDown) m_Direction = 2;
+}
+
+void c_Player::GetAttacked(int damage, c_MonsterList*, bool) {
+    if (g_UserData && damage > 0) g_UserData->SetHp(std::max(0, g_UserData->Hp - damage));
 }

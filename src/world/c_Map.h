@@ -160,16 +160,25 @@ public:
     // Takes every monster off the final boss's arena without a kill.
     void CleanFinalBossMonsters();
 
-    // ---- Monsters and projectiles (their slice) ----
-    // Places a new monster of the spawn on the cell; false when refused. Stand-in: records the
-    // monster on the cell.
+    // ---- Monsters and projectiles ----
+    // Places a new monster of the spawn on the cell; false when refused: a cell on the map's
+    // border (the first refusal in a run is reported), a cell that records a monster already, a
+    // spawn whose type the catalogue lacks (reported once per spawn), an extra-big monster without
+    // room beside it.
     bool CreateNewMonster(c_SpawnMonster* spawn, int column, int row);
-    // A random free tile whose name is in the list (in the rectangle x1..x2, y1..y2 when inRect);
-    // (0, 0) when none qualifies. Stand-in: a plain scan.
-    void FindRandomTile(const std::vector<std::string>& names, int& outColumn, int& outRow, bool inRect, int x1,
+    // A random free tile whose name is in the list, in the whole map or in the rectangle columns
+    // x1..x2, rows y1..y2 (inclusive, cut to the grid) when inRect; monsterType is read only for a
+    // monster. False, with (0, 0), when none qualifies.
+    bool FindRandomTile(const std::vector<std::string>& names, int& outColumn, int& outRow, bool inRect, int x1,
                         int y1, int x2, int y2, int monsterType, bool forMonster);
-    // Adds a projectile to the map's list and its root layer; the caller places it.
+    // By day, removes every monster of a night spawn without loot.
+    void RemoveNightMonsters();
+    // Heals every monster of the map to full.
+    void ResetMonsterHP();
+    // Takes the projectile into the map's list and root layer; the caller places it.
     void AddArrow(c_MapArrow* arrow);
+    // Gives a base cell a new tile name (the random placement's index of names follows).
+    void RenameCell(c_Tile* tile, const std::string& name);
 
     // The monster bucket the next incremental ReloadMonsters re-evaluates, counted for every map.
     static uint32_t m_NextMonsterBucket;
@@ -267,6 +276,12 @@ private:
     std::unordered_map<int, std::vector<uint32_t>> m_SingleTiles;
     std::vector<uint32_t> m_MultiTiles;
     size_t m_IndexedTiles = static_cast<size_t>(-1);  // the list size the index was made for
+
+    // The base cells by tile name, each list in the order the placement scans them (column by
+    // column, each column row by row): slot column * sizeY + row.
+    void indexCellNames();
+    std::unordered_map<std::string, std::vector<uint32_t>> m_CellsByName;
+    size_t m_NamedCells = 0;  // the grid size the index was made for; 0: not made
 
     bool m_Built = false;
 };

@@ -201,8 +201,7 @@ void c_Map::ReloadMonsters(bool full) {
     if (full) {
         for (auto& bucket : m_MonsterBuckets) {
             for (c_MapMonster* m : bucket) {
-                const c_MonsterList* type =
-                    g_Game && m->m_SpawnMonster ? g_Game->FindMonster(m->m_SpawnMonster->MonsterId) : nullptr;
+                const c_MonsterList* type = m->Type();
                 if (type) m->SetMonsterImage(type->GetResource(2), static_cast<float>(type->animationSpeed));
                 m->SetOpacity(1);
                 halvesOpaque(m);

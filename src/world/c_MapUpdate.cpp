@@ -36,10 +36,6 @@ namespace {
 
 int tileOnScreen() { return g_TileSize * g_GlobalScalingGame; }
 
-const c_MonsterList* typeOf(const c_MapMonster* m) {
-    return g_Game && m && m->m_SpawnMonster ? g_Game->FindMonster(m->m_SpawnMonster->MonsterId) : nullptr;
-}
-
 const c_Map* currentMap() { return g_Game ? g_Game->m_CurrentMap : nullptr; }
 
 // One axis of the camera: the map's outer edge stays at the screen's edge, and a map smaller than
@@ -225,8 +221,8 @@ void fadeArrows(c_Map& map) {
 // A deleted monster may still be recorded on a cell it stood on or walked to (a melee kill leaves
 // the cells as they are): those cells forget it.
 void forgetMonster(c_Map& map, const c_MapMonster* m) {
-    for (int row : {m->m_PosY, static_cast<int>(m->m_TargetY)}) {
-        for (int column : {m->m_PosX, static_cast<int>(m->m_TargetX)}) {
+    for (int row : {static_cast<int>(m->m_PosY), static_cast<int>(m->m_TargetY)}) {
+        for (int column : {static_cast<int>(m->m_PosX), static_cast<int>(m->m_TargetX)}) {
             for (int dx = -2; dx <= 2; ++dx) {
                 c_Tile* t = map.TileAt(column + dx, row);
                 if (t && t->m_Monster == m) t->m_Monster = nullptr;
@@ -244,7 +240,7 @@ void fadeKilledMonsters(c_Map& map, float dt) {
                 continue;
             }
             m->m_DeathFade -= dt;
-            const c_MonsterList* type = typeOf(m);
+            const c_MonsterList* type = m->Type();
             const float step = type && type->boss ? 0.01f : 0.03f;
             const float opacity = std::max(m->GetOpacity() - step, 0.0f);
             m->SetOpacity(opacity);
@@ -400,9 +396,7 @@ void c_Map::CreatePickUpAnimation(int column, int row, c_MapObject* object, int 
 }
 
 void c_Map::CreateDeadAnimation(int, int, c_MapMonster* monster) {
-    if (!monster) return;
-    const c_MonsterList* type = typeOf(monster);
-    monster->m_DeathFade = type && type->boss ? 1.1f : 0.8f;
+    if (monster) monster->m_DeathFade = c_MapMonster::DeathFadeOf(monster->Type());
 }
 
 void c_Map::CreateDamageAnimation(int x, int y, int value, bool big) {

@@ -312,19 +312,19 @@ TEST_F(CullingTest, ActivationHooksByMap) {
 
 class MonsterCullingTest : public CullingTest {
 protected:
-    c_MapMonster* monster(c_Map* m, int column, int row, int bucket) {
-        auto* mm = new c_MapMonster();
-        mm->m_PosX = column;
-        mm->m_PosY = row;
+    c_MapMonster* monster(c_Map* m, int column, int row, int bucket, c_SpawnMonster* spawn = nullptr) {
+        auto* mm = new c_MapMonster(spawn);
+        mm->m_Map = m;
+        mm->m_PosX = static_cast<int16_t>(column);
+        mm->m_PosY = static_cast<int16_t>(row);
         m->m_MonsterBuckets[bucket].push_back(mm);
         return mm;
     }
-    // The two halves of a monster drawn in two parts, owned by the monster as its children.
+    // The two halves of a monster drawn in two parts, children the monster deletes.
     static void halves(c_MapMonster* mm) {
         for (c_Sprite** half : {&mm->m_TopHalf, &mm->m_BottomHalf}) {
             *half = new c_Sprite();
             mm->addChild(*half);
-            (*half)->release();
         }
     }
 };

@@ -105,19 +105,21 @@ protected:
     }
     // A monster of that type recorded on its cell and in a bucket of the map (which owns it).
     c_MapMonster* monsterOn(c_Map* m, int column, int row, c_SpawnMonster* spawn = nullptr) {
-        auto* mm = new c_MapMonster();
-        mm->m_SpawnMonster = spawn;
-        mm->m_PosX = column;
-        mm->m_PosY = row;
+        auto* mm = new c_MapMonster(spawn);
+        mm->m_Map = m;
+        mm->m_PosX = static_cast<int16_t>(column);
+        mm->m_PosY = static_cast<int16_t>(row);
         mm->m_TargetX = static_cast<int16_t>(column);
         mm->m_TargetY = static_cast<int16_t>(row);
         m->m_MonsterBuckets[0].push_back(mm);
         if (c_Tile* t = m->TileAt(column, row)) t->m_Monster = mm;
         return mm;
     }
+    // A spawn of monsters that stand still (the tests move them themselves).
     c_SpawnMonster* spawnOf(int id, int type) {
         auto* s = new c_SpawnMonster(id);
         s->MonsterId = type;
+        s->NoMove = s->NoWander = true;
         game->m_MonsterSpawns[id % 10].try_emplace(id, s);
         return s;
     }

@@ -395,6 +395,7 @@ protected:
     void SetUp() override {
         MapScriptsTest::SetUp();
         for (int id : {387, 388, 389}) addObject(id, "arrow");
+        game->m_GamePaused = true;  // the arrows stay where they were made
     }
     // The frames (of dt) in which a volley was fired on the map, over n frames.
     std::vector<int> volleys(c_Map* m, int n, float dt) {
