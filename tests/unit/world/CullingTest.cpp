@@ -320,12 +320,15 @@ protected:
         m->m_MonsterBuckets[bucket].push_back(mm);
         return mm;
     }
-    // The two halves of a monster drawn in two parts, children the monster deletes.
+    // The two halves of a monster drawn in two parts, children the monster deletes (a monster
+    // without a type has them already).
     static void halves(c_MapMonster* mm) {
         for (c_Sprite** half : {&mm->m_TopHalf, &mm->m_BottomHalf}) {
+            if (*half) continue;
             *half = new c_Sprite();
             mm->addChild(*half);
         }
+        ASSERT_TRUE(mm->m_TopHalf && mm->m_BottomHalf);
     }
 };
 
