@@ -185,8 +185,8 @@ c_AttributeSet::c_AttributeSet(std::initializer_list<const char*> names) : m_Nam
     for (const char* name : m_Names) {
         const size_t size = strlen(name);
         const int h = hashOf(name, size);
-        m_Entries.push_back({name, size, slot++, m_Heads[h], -1});
-        m_Heads[h] = static_cast<int>(m_Entries.size()) - 1;
+        m_Entries.push_back({name, size, m_Heads[h], -1});
+        m_Heads[h] = slot++;
     }
 }
 
@@ -214,44 +214,45 @@ inline bool sameName(const char* a, const char* b, size_t size) {
 }  // namespace
 
 void c_AttributeSet::Read(const rapidxml::xml_node<>* node) {
-    m_Present = 0;
-    if (!node) return;
-    // The records of a file mostly list their attributes in one order: the entry that followed the
-    // previous attribute's last time is tried first, then the entries of the name's hash.
-    int guess = m_FirstGuess;
-    int previous = -1;
-    for (const rapidxml::xml_attribute<>* a = node->first_attribute(); a; a = a->next_attribute()) {
-        const size_t size = a->name_size();
-        if (size == 0) continue;
-        const char* name = a->name();
-        int match = -1;
-        if (guess >= 0) {
-            const s_Entry& entry = m_Entries[static_cast<size_t>(guess)];
-            if (entry.size == size && sameName(entry.name, name, size)) match = guess;
-        }
-        if (match < 0) {
-            for (int e = m_Heads[hashOf(name, size)]; e >= 0; e = m_Entries[static_cast<size_t>(e)].next) {
-                const s_Entry& entry = m_Entries[static_cast<size_t>(e)];
-                if (entry.size == size && sameName(entry.name, name, size)) {
-                    match = e;
-                    break;
+    uint64_t present = 0;
+    if (node) {
+        // The records of a file mostly list their attributes in one order: the entry that followed the
+        // previous attribute's last time is tried first, then the entries of the name's hash.
+        s_Entry* const entries = m_Entries.data();
+        int guess = m_FirstGuess;
+        int previous = -1;
+        for (const rapidxml::xml_attribute<>* a = node->first_attribute(); a; a = a->next_attribute()) {
+            const size_t size = a->name_size();
+            if (size == 0) continue;
+            const char* name = a->name();
+            int match = -1;
+            if (guess >= 0 && entries[guess].size == size && sameName(entries[guess].name, name, size)) {
+                match = guess;
+            } else {
+                for (int e = m_Heads[hashOf(name, size)]; e >= 0; e = entries[e].next) {
+                    if (entries[e].size == size && sameName(entries[e].name, name, size)) {
+                        match = e;
+                        break;
+                    }
+                }
+                (previous < 0 ? m_FirstGuess : entries[previous].successor) = match;
+                if (match < 0) {
+                    guess = -1;
+                    previous = -1;  // an unknown name: the next one is looked up by hash
+                    continue;
                 }
             }
-            (previous < 0 ? m_FirstGuess : m_Entries[static_cast<size_t>(previous)].successor) = match;
+            // An entry's index is its slot.
+            const uint64_t bit = uint64_t{1} << match;
+            if (!(present & bit)) {
+                present |= bit;
+                m_Values[match] = a->value();
+            }
+            previous = match;
+            guess = entries[match].successor;
         }
-        if (match < 0) {
-            guess = -1;
-            previous = -1;  // an unknown name: the next one is looked up by hash
-            continue;
-        }
-        const int slot = m_Entries[static_cast<size_t>(match)].slot;
-        if (!Has(slot)) {
-            m_Present |= uint64_t{1} << slot;
-            m_Values[slot] = a->value();
-        }
-        previous = match;
-        guess = m_Entries[static_cast<size_t>(match)].successor;
     }
+    m_Present = present;
 }
 
 float c_AttributeSet::Float(int slot, float absent) const {

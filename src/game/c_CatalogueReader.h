@@ -53,10 +53,16 @@ public:
     // An integer as atoi reads it (leading blanks, a sign, digits; anything else ends it), held
     // within the range of int.
     static int ParseInt(const char* text) {
-        // The common case inline: a few digits and nothing else.
-        int quick = 0, n = 0;
-        for (; n < 9 && text[n] >= '0' && text[n] <= '9'; ++n) quick = quick * 10 + (text[n] - '0');
-        return n > 0 && (text[n] < '0' || text[n] > '9') ? quick : parseIntSlow(text);
+        // The common case inline: one to nine digits and nothing else after them.
+        unsigned digit = digitOf(text[0]);
+        if (digit > 9) return parseIntSlow(text);
+        int quick = static_cast<int>(digit);
+        for (int n = 1; n < 9; ++n) {
+            digit = digitOf(text[n]);
+            if (digit > 9) return quick;
+            quick = quick * 10 + static_cast<int>(digit);
+        }
+        return digitOf(text[9]) > 9 ? quick : parseIntSlow(text);
     }
     // Whether a value is exactly "true".
     static bool IsTrue(const char* v) { return v[0] == 't' && v[1] == 'r' && v[2] == 'u' && v[3] == 'e' && v[4] == 0; }
@@ -94,6 +100,8 @@ public:
     }
 
 private:
+    // 0..9 for a digit, above 9 for any other character.
+    static unsigned digitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; }
     static int parseIntSlow(const char* text);
     bool parse();
     int lineAt(const char* at) const;
@@ -131,10 +139,9 @@ public:
     bool Flag(int slot) const { return Has(slot) && c_CatalogueReader::IsTrue(m_Values[slot]); }
 
 private:
-    struct s_Entry {
+    struct s_Entry {  // entry i is slot i
         const char* name;
         size_t size;
-        int slot;
         int next;       // next entry of the same hash, -1 none
         int successor;  // the entry whose name followed this one in the last element read, -1 none
     };

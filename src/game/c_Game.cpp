@@ -92,9 +92,11 @@ void c_Game::ReleaseCatalogues() {
     deleteAll(m_NPCs);
     deleteAll(m_Quests);
     deleteAll(m_Monsters);
-    for (auto& bucket : m_ObjectSpawns) deleteAll(bucket);
+    for (auto& bucket : m_ObjectSpawns) bucket.clear();
+    m_ObjectSpawnRecords.Clear();
     deleteAll(m_Seeds);
-    for (auto& bucket : m_MonsterSpawns) deleteAll(bucket);
+    for (auto& bucket : m_MonsterSpawns) bucket.clear();
+    m_MonsterSpawnRecords.Clear();
     deleteAll(m_Recipes);
     deleteAll(m_ActiveHelps);
     deleteAll(m_Helps);

@@ -105,11 +105,12 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
     const s_ObjectIndex objects(m_Objects);
 
     s_SectionMap sectionMap;
-    std::vector<const char*> tiles;  // of the spawn at hand
+    std::vector<std::string_view> tiles;  // of the spawn at hand
     c_AttributeSet spawnAttributes{OSP_ATTRIBUTES(VX_ATTRIBUTE_NAME)};
+    reserveSpawnBuckets(m_ObjectSpawns, c_SpawnList::BucketOf);
     R::ForEachRecord(root, "Spawns", "Spawn", [&, &a = spawnAttributes](XmlNode* section, XmlNode* e) {
         a.Read(e);
-        const char* map = sectionMap.of(reader, section, e);
+        const std::string* map = sectionMap.of(reader, section, e);
         if (!map) return;
         const int id = a.Int(OSP::id);
         if (!inRange(reader, e, "Spawn", id, BigData::kSpawns)) return;
@@ -122,9 +123,9 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
         if (hasChildren && !tileNames(reader, e, tiles)) return;
         c_SpawnList** slot = newSlot(m_ObjectSpawns[c_SpawnList::BucketOf(id)], id);
         if (!slot) return;
-        auto* s = new c_SpawnList(id);
+        c_SpawnList* s = m_ObjectSpawnRecords.Make(id);
         *slot = s;
-        s->Init(map, objects.find(objectId), a.Int(OSP::posX), a.Int(OSP::posY),
+        s->Init(*map, objects.find(objectId), a.Int(OSP::posX), a.Int(OSP::posY),
                 spawnTimer(reader, e, a, OSP::timer, "Spawn", id), a.Flag(OSP::posRandom), isNight(a.Text(OSP::Time)));
         if (a.Has(OSP::ChallengeLevel)) s->ChallengeLevel = a.Int(OSP::ChallengeLevel);
         if (a.Has(OSP::IsSecret)) s->IsSecret = true;

@@ -110,6 +110,10 @@ TEST_F(ReaderTest, FlagsNumbersAndPresence) {
         {"true", true, 0},  {"TRUE", false, 0}, {"True", false, 0}, {"1", false, 1},  {"yes", false, 0},
         {"12abc", false, 12}, {" 7", false, 7}, {"-3", false, -3},  {"+5", false, 5}, {"0x10", false, 0},
         {"", false, 0},     {"99999999999", false, INT_MAX}, {"-99999999999", false, INT_MIN},
+        // Around the nine digits read inline: the tenth decides, leading zeros count as digits.
+        {"123456789", false, 123456789}, {"123456789x", false, 123456789}, {"1234567890", false, 1234567890},
+        {"2147483647", false, INT_MAX}, {"2147483648", false, INT_MAX}, {"000000000012", false, 12},
+        {"7 8", false, 7},
     };
     int id = 1;
     std::string objects, spawns;
