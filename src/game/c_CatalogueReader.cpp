@@ -179,14 +179,16 @@ void c_CatalogueReader::FirstOfEach(const std::vector<Node*>& parents, const cha
 
 c_AttributeSet::c_AttributeSet(std::initializer_list<const char*> names) : m_Names(names) {
     if (m_Names.size() > kMaxSlots) throw std::length_error("c_AttributeSet: more names than slots");
-    for (int& head : m_Heads) head = -1;
+    for (s_Entry*& head : m_Heads) head = nullptr;
     for (const char*& v : m_Values) v = nullptr;
+    m_Entries.reserve(m_Names.size());  // the entries point at one another
     int slot = 0;
     for (const char* name : m_Names) {
         const size_t size = strlen(name);
-        const int h = hashOf(name, size);
-        m_Entries.push_back({name, size, m_Heads[h], -1});
-        m_Heads[h] = slot++;
+        s_Entry*& head = m_Heads[hashOf(name, size)];
+        m_Entries.push_back({name, size, uint64_t{1} << slot, slot, head, nullptr});
+        head = &m_Entries.back();
+        ++slot;
     }
 }
 
@@ -218,38 +220,28 @@ void c_AttributeSet::Read(const rapidxml::xml_node<>* node) {
     if (node) {
         // The records of a file mostly list their attributes in one order: the entry that followed the
         // previous attribute's last time is tried first, then the entries of the name's hash.
-        s_Entry* const entries = m_Entries.data();
-        int guess = m_FirstGuess;
-        int previous = -1;
+        s_Entry* guess = m_FirstGuess;
+        s_Entry* previous = nullptr;
         for (const rapidxml::xml_attribute<>* a = node->first_attribute(); a; a = a->next_attribute()) {
             const size_t size = a->name_size();
             if (size == 0) continue;
             const char* name = a->name();
-            int match = -1;
-            if (guess >= 0 && entries[guess].size == size && sameName(entries[guess].name, name, size)) {
-                match = guess;
-            } else {
-                for (int e = m_Heads[hashOf(name, size)]; e >= 0; e = entries[e].next) {
-                    if (entries[e].size == size && sameName(entries[e].name, name, size)) {
-                        match = e;
-                        break;
-                    }
-                }
-                (previous < 0 ? m_FirstGuess : entries[previous].successor) = match;
-                if (match < 0) {
-                    guess = -1;
-                    previous = -1;  // an unknown name: the next one is looked up by hash
+            s_Entry* match = guess;
+            if (!match || match->size != size || !sameName(match->name, name, size)) {
+                for (match = m_Heads[hashOf(name, size)]; match; match = match->next)
+                    if (match->size == size && sameName(match->name, name, size)) break;
+                (previous ? previous->successor : m_FirstGuess) = match;
+                if (!match) {
+                    guess = previous = nullptr;  // an unknown name: the next one is looked up by hash
                     continue;
                 }
             }
-            // An entry's index is its slot.
-            const uint64_t bit = uint64_t{1} << match;
-            if (!(present & bit)) {
-                present |= bit;
-                m_Values[match] = a->value();
+            if (!(present & match->bit)) {
+                present |= match->bit;
+                m_Values[match->slot] = a->value();
             }
             previous = match;
-            guess = entries[match].successor;
+            guess = match->successor;
         }
     }
     m_Present = present;

@@ -125,6 +125,9 @@ public:
     static constexpr int kMaxSlots = 64;
 
     c_AttributeSet(std::initializer_list<const char*> names);
+    // The entries point at one another.
+    c_AttributeSet(const c_AttributeSet&) = delete;
+    c_AttributeSet& operator=(const c_AttributeSet&) = delete;
 
     void Read(const rapidxml::xml_node<>* node);
 
@@ -139,11 +142,13 @@ public:
     bool Flag(int slot) const { return Has(slot) && c_CatalogueReader::IsTrue(m_Values[slot]); }
 
 private:
-    struct s_Entry {  // entry i is slot i
+    struct s_Entry {
         const char* name;
         size_t size;
-        int next;       // next entry of the same hash, -1 none
-        int successor;  // the entry whose name followed this one in the last element read, -1 none
+        uint64_t bit;          // of its slot in m_Present
+        int slot;
+        s_Entry* next;         // next entry of the same hash
+        s_Entry* successor;    // the entry whose name followed this one in the last element read
     };
     static int hashOf(const char* name, size_t size) {
         return static_cast<int>((size * 7 + static_cast<unsigned char>(name[0]) * 3 +
@@ -152,8 +157,8 @@ private:
 
     std::vector<const char*> m_Names;
     std::vector<s_Entry> m_Entries;
-    int m_Heads[256];
-    int m_FirstGuess = -1;   // the entry the first attribute matched last time, -1 none
+    s_Entry* m_Heads[256];
+    s_Entry* m_FirstGuess = nullptr;  // the entry the first attribute matched last time
     uint64_t m_Present = 0;  // bit i: slot i has a value from the last element
     const char* m_Values[kMaxSlots];
 };

@@ -28,6 +28,10 @@ enum : int { OSP_ATTRIBUTES(VX_ATTRIBUTE_SLOT) };
 namespace PLN {
 enum : int { PLN_ATTRIBUTES(VX_ATTRIBUTE_SLOT) };
 }
+#define ING_ATTRIBUTES(X) X(id) X(Nb)
+namespace ING {
+enum : int { ING_ATTRIBUTES(VX_ATTRIBUTE_SLOT) };
+}
 
 }  // namespace
 
@@ -145,6 +149,8 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
     });
 
     c_AttributeSet planAttributes{PLN_ATTRIBUTES(VX_ATTRIBUTE_NAME)};
+    c_AttributeSet ingredientAttributes{ING_ATTRIBUTES(VX_ATTRIBUTE_NAME)};
+    std::vector<std::pair<int, int>> ingredients;  // object and count of the plan at hand
     R::ForEachRecord(root, "plans", "plan", [&, &a = planAttributes](XmlNode*, XmlNode* e) {
         a.Read(e);
         const int id = a.Int(PLN::id);
@@ -156,11 +162,15 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
             return;
         }
         bool known = true;
-        R::ForEachFrom(e, "ingredient", [&](XmlNode* ingredient) {
-            const int object = R::Int(ingredient, "id");
-            if (known && R::Int(ingredient, "Nb") != Clamped(R::Int(ingredient, "Nb"), 0, kMaxCount)) {
-                reader.Report(kBadValue, ingredient, "plan %d needs %d of object %d, outside 0..%d; skipped", id,
-                              R::Int(ingredient, "Nb"), object, kMaxCount);
+        ingredients.clear();
+        R::ForEachFrom(e, "ingredient", [&, &ia = ingredientAttributes](XmlNode* ingredient) {
+            ia.Read(ingredient);
+            const int object = ia.Int(ING::id);
+            const int count = ia.Int(ING::Nb);
+            ingredients.emplace_back(object, count);
+            if (known && count != Clamped(count, 0, kMaxCount)) {
+                reader.Report(kBadValue, ingredient, "plan %d needs %d of object %d, outside 0..%d; skipped", id, count,
+                              object, kMaxCount);
                 known = false;
             }
             if (known && !objects.find(object)) {
@@ -173,7 +183,9 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
         const int amount = bounded(reader, e, a, PLN::createAmount, 1, INT_MIN, kMaxCount, "plan", id);
         auto* r = new c_RecipeList(id);
         r->Init(name, static_cast<unsigned>(create), amount < 1 ? 1u : static_cast<unsigned>(amount));
-        R::ForEachFrom(e, "ingredient", [&](XmlNode* ingredient) { r->InitIngredient(ingredient); });
+        r->m_Ingredients.reserve(ingredients.size());
+        r->m_Amounts.reserve(ingredients.size());
+        for (const auto& [object, count] : ingredients) r->AddIngredient(object, count);
         m_Recipes.push_back(r);
     });
 }
