@@ -88,10 +88,10 @@ inline bool inRange(const c_CatalogueReader& reader, const XmlNode* node, const 
     return false;
 }
 
-// Whether a node's name is exactly `name`.
+// Whether a node's or an attribute's name is exactly `name`.
 template <size_t N>
-inline bool named(const XmlNode* node, const char (&name)[N]) {
-    return R::Named(node, name, N - 1);
+inline bool named(const rapidxml::xml_base<>* item, const char (&name)[N]) {
+    return item->name_size() == N - 1 && memcmp(item->name(), name, N - 1) == 0;
 }
 
 inline int progressType(const char* text) {
@@ -110,14 +110,18 @@ inline bool isNight(const char* time) { return time && strcmp(time, "night") == 
 inline bool tileNames(const c_CatalogueReader& reader, const XmlNode* spawn, std::vector<std::string_view>& names) {
     names.clear();
     bool ok = true;
-    R::ForEachFrom(spawn, "tilePossible", [&](XmlNode* tile) {
-        if (const rapidxml::xml_attribute<>* id = tile->first_attribute("id", 2)) {
+    XmlNode* tile = spawn->first_node();
+    while (tile && !named(tile, "tilePossible")) tile = tile->next_sibling();
+    for (; tile; tile = tile->next_sibling()) {
+        const rapidxml::xml_attribute<>* id = tile->first_attribute();
+        while (id && !named(id, "id")) id = id->next_attribute();
+        if (id) {
             names.emplace_back(id->value(), id->value_size());
         } else {
             reader.Report(kBadRecord, tile, "%s without id, not a tile name", tile->name());
             ok = false;
         }
-    });
+    }
     return ok;
 }
 
@@ -125,17 +129,17 @@ inline bool tileNames(const c_CatalogueReader& reader, const XmlNode* spawn, std
 // copies the same name); null (the spawn reported) when the section names none.
 struct s_SectionMap {
     const XmlNode* section = nullptr;
-    bool named = false;
+    bool hasMap = false;
     std::string map;
     const std::string* of(const c_CatalogueReader& reader, const XmlNode* s, const XmlNode* spawn) {
         if (s != section) {
             section = s;
             const char* name = R::Text(s, "map");
-            named = name != nullptr;
+            hasMap = name != nullptr;
             map = c_SpawnPoint::MapName(name);
         }
-        if (!named) reader.Report(kBadRecord, spawn, "Spawn in a Spawns section without map, skipped");
-        return named ? &map : nullptr;
+        if (!hasMap) reader.Report(kBadRecord, spawn, "Spawn in a Spawns section without map, skipped");
+        return hasMap ? &map : nullptr;
     }
 };
 

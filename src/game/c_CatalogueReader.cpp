@@ -186,7 +186,7 @@ c_AttributeSet::c_AttributeSet(std::initializer_list<const char*> names) : m_Nam
     for (const char* name : m_Names) {
         const size_t size = strlen(name);
         s_Entry*& head = m_Heads[hashOf(name, size)];
-        m_Entries.push_back({name, size, uint64_t{1} << slot, slot, head, nullptr});
+        m_Entries.push_back({name, size, uint64_t{1} << slot, slot, head, &m_NoGuess});
         head = &m_Entries.back();
         ++slot;
     }
@@ -227,12 +227,14 @@ void c_AttributeSet::Read(const rapidxml::xml_node<>* node) {
             if (size == 0) continue;
             const char* name = a->name();
             s_Entry* match = guess;
-            if (!match || match->size != size || !sameName(match->name, name, size)) {
+            if (match->size != size || !sameName(match->name, name, size)) {
                 for (match = m_Heads[hashOf(name, size)]; match; match = match->next)
                     if (match->size == size && sameName(match->name, name, size)) break;
-                (previous ? previous->successor : m_FirstGuess) = match;
+                (previous ? previous->successor : m_FirstGuess) = match ? match : &m_NoGuess;
                 if (!match) {
-                    guess = previous = nullptr;  // an unknown name: the next one is looked up by hash
+                    // An unknown name: the next one is looked up by hash.
+                    guess = &m_NoGuess;
+                    previous = nullptr;
                     continue;
                 }
             }

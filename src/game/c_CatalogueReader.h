@@ -77,7 +77,10 @@ public:
         for (Node* s = First(root, section); s; s = s->next_sibling()) sections.push_back(s);
         FirstOfEach(sections, record, firsts);
         for (size_t i = 0; i < sections.size(); ++i)
-            for (Node* r = firsts[i]; r; r = r->next_sibling()) f(sections[i], r);
+            for (Node* r = firsts[i]; r; r = r->next_sibling()) {
+                PrefetchRecord(r->next_sibling());
+                f(sections[i], r);
+            }
     }
     // firsts[i]: the first child of parents[i] named `name`, or null. The children of several
     // parents are searched at once: a section that holds other records is a long chain of nodes
@@ -100,6 +103,15 @@ public:
     }
 
 private:
+    // Asks the cache for the record after the one at hand: the parser lays a leaf element out
+    // with its attributes right after it, about this many bytes for a catalogue record, and the
+    // records of a large catalogue are read from memory the parse left long ago.
+    static void PrefetchRecord(const Node* record) {
+        if (!record) return;
+        constexpr size_t kRecordBytes = 640;
+        const char* at = reinterpret_cast<const char*>(record);
+        for (size_t k = 0; k < kRecordBytes; k += 64) __builtin_prefetch(at + k);
+    }
     // 0..9 for a digit, above 9 for any other character.
     static unsigned digitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; }
     static int parseIntSlow(const char* text);
@@ -150,6 +162,8 @@ private:
         s_Entry* next;         // next entry of the same hash
         s_Entry* successor;    // the entry whose name followed this one in the last element read
     };
+    // The guess when there is none: of size 0, it matches no name.
+    s_Entry m_NoGuess{"", 0, 0, 0, nullptr, nullptr};
     static int hashOf(const char* name, size_t size) {
         return static_cast<int>((size * 7 + static_cast<unsigned char>(name[0]) * 3 +
                                  static_cast<unsigned char>(name[size - 1])) & 255u);
@@ -158,7 +172,7 @@ private:
     std::vector<const char*> m_Names;
     std::vector<s_Entry> m_Entries;
     s_Entry* m_Heads[256];
-    s_Entry* m_FirstGuess = nullptr;  // the entry the first attribute matched last time
+    s_Entry* m_FirstGuess = &m_NoGuess;  // the entry the first attribute matched last time
     uint64_t m_Present = 0;  // bit i: slot i has a value from the last element
     const char* m_Values[kMaxSlots];
 };
