@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/SdlBackend.h"
+#include "backends/Backend.h"
 #include "base/Director.h"
 #include "base/Node.h"
 #include "base/Ref.h"
@@ -166,7 +166,7 @@ enum class Mode { None, Quiet, Gl };
 
 struct World {
     Mode mode = Mode::None;
-    std::unique_ptr<vx::SdlBackend> backend;
+    std::unique_ptr<vx::Backend> backend;  // the window backend, for the GL world
     double bytesPerSprite = 0;
     std::string glError;  // why the GL world could not be made, once tried
 };
@@ -179,10 +179,7 @@ void dropWorld() {
     // Textures go back to the renderer that made them, so before the backend closes.
     vx::SpriteFrameCache::instance().removeAll();
     vx::TextureCache::instance().removeAll();
-    if (g_world.backend) {
-        g_world.backend->shutdown();
-        g_world.backend.reset();
-    }
+    g_world.backend.reset();  // closes the window and its context
     g_world.mode = Mode::None;
 }
 
@@ -249,12 +246,18 @@ bool ensureWorld(Mode mode, std::string* error) {
     if (mode == Mode::Gl) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        auto backend = std::make_unique<vx::SdlBackend>();
+        // Asked for by name: a build without the window backend skips the GL figure.
+        std::string why;
+        std::unique_ptr<vx::Backend> backend = vx::createBackend("sdl", &why);
+        if (!backend) {
+            g_world.glError = "no window backend: " + why;
+            *error = g_world.glError;
+            return false;
+        }
         vx::BackendOptions options;
         options.width = 1280;
         options.height = 720;
         options.title = "sprite_tree";
-        std::string why;
         if (!backend->init(options, &why)) {
             g_world.glError = "no GL context: " + why;
             *error = g_world.glError;

@@ -18,15 +18,18 @@ target_include_directories(vantor_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(vantor_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(vantor_asio INTERFACE Threads::Threads)
 
-# The window backend: SDL2 + SDL2_mixer + OpenGL ES 2.0 through EGL.
-pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
-pkg_check_modules(SDL2_MIXER IMPORTED_TARGET SDL2_mixer)
-pkg_check_modules(GLESV2 IMPORTED_TARGET glesv2)
-if(SDL2_FOUND AND SDL2_MIXER_FOUND AND GLESV2_FOUND)
-  set(VANTOR_HAVE_SDL ON)
-else()
-  set(VANTOR_HAVE_SDL OFF)
-  message(WARNING "SDL2, SDL2_mixer or GLESv2 not found: only the null backend is built")
+# The window backend: SDL2 + SDL2_mixer + OpenGL ES 2.0 through EGL (VANTOR_SDL OFF: the null
+# backend alone, as for the cross builds).
+set(VANTOR_HAVE_SDL OFF)
+if(VANTOR_SDL)
+  pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
+  pkg_check_modules(SDL2_MIXER IMPORTED_TARGET SDL2_mixer)
+  pkg_check_modules(GLESV2 IMPORTED_TARGET glesv2)
+  if(SDL2_FOUND AND SDL2_MIXER_FOUND AND GLESV2_FOUND)
+    set(VANTOR_HAVE_SDL ON)
+  else()
+    message(WARNING "SDL2, SDL2_mixer or GLESv2 not found: only the null backend is built")
+  endif()
 endif()
 
 # JNI: the Java bridge on a real JVM (the Android library and the JVM-hosted tests).

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Log.h"
-#include "game/c_CatalogueReader.h"
-#include "game/c_Game.h"
+#include "CatalogueText.h"
 #include "game/c_MonsterList.h"
 #include "game/c_NPC.h"
 #include "game/c_ObjectList.h"
@@ -16,8 +14,6 @@
 #include "game/c_SeedList.h"
 #include "game/c_SpawnList.h"
 #include "game/c_SpawnMonster.h"
-#include "platform/FileUtils.h"
-#include "save/c_UserData.h"
 
 namespace {
 
@@ -50,21 +46,8 @@ int lineCount(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    static c_UserData* user = [] {
-        vx::FileUtils::instance().setWritablePath("/tmp");
-        auto* u = new c_UserData();
-        u->Init();
-        return u;
-    }();
-    g_UserData = user;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    auto* game = new c_Game("game");
-    g_Game = game;
-    for (auto reader : {&c_Game::ReadObjects, &c_Game::ReadMonsters, &c_Game::ReadNPCs}) {
-        c_CatalogueReader r("fuzz.data");
-        r.LoadText(text);
-        (game->*reader)(r);
-    }
+    c_UserData* user = &fuzzPlayer();
+    c_Game* game = readCatalogues(data, size, {&c_Game::ReadObjects, &c_Game::ReadMonsters, &c_Game::ReadNPCs});
 
     // Some state for the rules to look at: a few things owned, killed, done.
     for (int id = 0; id < BigData::kObjects; id += 7) user->m_BigData.m_NbInventory[id] = static_cast<int16_t>(id % 5);
@@ -111,9 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)game->HasNewItem(-1);
 
     // The recorded statistics and the saved spawn states of this input must not leak into the next.
-    vx::Journal::get("stats").clear();
-    game->release();
-    g_Game = nullptr;
+    releaseCatalogues(game);
     user->Init();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/null/ScriptFeeder.h"
 #include "platform/Application.h"
 
 namespace vx {
@@ -16,14 +17,18 @@ struct BackendOptions {
     int height = 720;
     int64_t frames = -1;  // stop after this many frames; -1 = until the director ends
     std::optional<uint32_t> seed;
-    std::string scriptFile;   // scripted input (null backend)
-    std::string screenshot;   // PNG of the last frame (GL renderer)
+    std::string scriptFile;   // scripted input (InputScript), delivered at the start of its frames
+    ScriptCondition scriptCondition;  // answers the script's waits; none: a wait fails the run
+    std::string screenshot;   // PNG of the last frame (window backend)
     std::string title = "Vantor";
     int language = -1;        // device language code; -1 = from the environment
 };
 
 class Backend {
 public:
+    // What run() returns when a wait of the input script ran out of frames.
+    static constexpr int kExitScriptWaitFailed = 3;
+
     virtual ~Backend() = default;
     virtual const char* name() const = 0;
     // Creates the window and context (or their stand-ins), installs the renderer, audio and

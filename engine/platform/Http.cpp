@@ -2,9 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -24,6 +26,8 @@ int checkAbort(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
 }
 
+std::atomic<size_t> g_abandonedWorkers{0};
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -31,9 +35,15 @@ struct HttpClient::Impl {
     mutable std::mutex mutex;
     std::condition_variable wake;  // the worker: a request or the stop
     std::condition_variable idle;  // flush(): the queue ran empty
+    std::condition_variable finished;  // shutdown(): the worker left its loop
     std::deque<std::string> queue;
+    std::string current;  // the request being sent
     bool inFlight = false;
     bool shutDown = false;
+    bool workerDone = false;
+    // Set by a shutdown that stopped waiting: from then on the worker writes nothing, since it may
+    // still be running while the process exits.
+    bool abandoned = false;
     size_t dropped = 0;
     std::atomic<bool> stopping{false};
     std::thread worker;
@@ -42,6 +52,9 @@ struct HttpClient::Impl {
 
     void run();
     void send(CURL* easy, const std::string& url);
+    // Journals a request's outcome, unless the worker was abandoned.
+    void finish(const std::string& line);
+    static int lookupStarts(void* resolver, void* reserved, void* impl);
 };
 
 HttpClient& HttpClient::instance() {
@@ -51,7 +64,7 @@ HttpClient& HttpClient::instance() {
 
 HttpClient::HttpClient() : HttpClient(Options{}) {}
 
-HttpClient::HttpClient(const Options& options) : m_impl(std::make_unique<Impl>()) {
+HttpClient::HttpClient(const Options& options) : m_impl(std::make_shared<Impl>()) {
     m_impl->options = options;
     std::call_once(g_curlInit, [] {
         g_curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -76,7 +89,8 @@ bool HttpClient::get(const std::string& url) {
     }
     d.queue.push_back(url);
     d.journal->add("GET " + url);
-    if (!d.worker.joinable()) d.worker = std::thread([&d] { d.run(); });
+    // The worker holds the state too, so that one left behind by shutdown() never outlives it.
+    if (!d.worker.joinable()) d.worker = std::thread([impl = m_impl] { impl->run(); });
     d.wake.notify_one();
     return true;
 }
@@ -102,10 +116,30 @@ void HttpClient::shutdown() {
         worker = std::move(d.worker);
         d.wake.notify_all();
     }
-    if (worker.joinable()) worker.join();
     for (auto& url : left) d.journal->add("dropped " + url + " (shut down)");
+    if (worker.joinable()) {
+        // A transfer sees the stop within a few milliseconds; a lookup in a resolver that gets no
+        // answer does not, and would hold the exit for its whole timeout.
+        const auto wait = std::chrono::duration<double>(std::max(d.options.shutdownWaitSeconds, 0.0));
+        std::unique_lock<std::mutex> lock(d.mutex);
+        if (d.finished.wait_for(lock, wait, [&] { return d.workerDone; })) {
+            lock.unlock();
+            worker.join();
+        } else {
+            d.abandoned = true;
+            ++g_abandonedWorkers;
+            char why[64];
+            std::snprintf(why, sizeof why, " (still under way %.1f s after shutdown)", wait.count());
+            d.journal->add("abandoned " + (d.inFlight ? d.current : std::string("the worker")) + why);
+            d.inFlight = false;
+            lock.unlock();
+            worker.detach();
+        }
+    }
     d.idle.notify_all();
 }
+
+size_t HttpClient::abandonedWorkers() { return g_abandonedWorkers.load(); }
 
 size_t HttpClient::droppedCount() const {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
@@ -127,12 +161,13 @@ void HttpClient::Impl::run() {
             if (stopping) break;
             url = std::move(queue.front());
             queue.pop_front();
+            current = url;
             inFlight = true;
         }
         if (easy)
             send(easy, url);
         else
-            journal->add("error the transfer library is not available " + url);
+            finish("error the transfer library is not available " + url);
         {
             std::lock_guard<std::mutex> lock(mutex);
             inFlight = false;
@@ -140,6 +175,21 @@ void HttpClient::Impl::run() {
         }
     }
     if (easy) curl_easy_cleanup(easy);
+    std::lock_guard<std::mutex> lock(mutex);
+    workerDone = true;
+    finished.notify_all();
+    if (abandoned) --g_abandonedWorkers;
+}
+
+void HttpClient::Impl::finish(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!abandoned) journal->add(line);
+}
+
+int HttpClient::Impl::lookupStarts(void*, void*, void* impl) {
+    auto* d = static_cast<Impl*>(impl);
+    if (d->options.beforeLookup) d->options.beforeLookup();
+    return d->stopping.load() ? 1 : 0;  // no new lookup once stopping
 }
 
 void HttpClient::Impl::send(CURL* easy, const std::string& url) {
@@ -160,16 +210,21 @@ void HttpClient::Impl::send(CURL* easy, const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, checkAbort);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &stopping);
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_FUNCTION, &Impl::lookupStarts);
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_DATA, this);
+    // An aborted transfer returns at once instead of waiting for its name lookup to end; the
+    // lookup's thread finishes on its own.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
 
     CURLcode rc = curl_easy_perform(easy);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
     if (rc == CURLE_OK) {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        journal->addf("%ld %s", status, url.c_str());
+        finish(std::to_string(status) + " " + url);
     } else {
         const char* why = errorText[0] ? errorText : curl_easy_strerror(rc);
-        journal->add(std::string("error ") + why + " " + url);
+        finish(std::string("error ") + why + " " + url);
     }
 }
 

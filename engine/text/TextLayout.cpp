@@ -14,6 +14,7 @@ constexpr float kWidthSlack = 0.01f;  // float sums of whole-pixel advances must
 struct Metrics {
     const Glyph* glyph = nullptr;
     float advance = 0;
+    bool replaced = false;  // drawn as the replacement character, the font lacking its own
 };
 
 Metrics measure(FontAtlas* font, char32_t cp) {
@@ -21,7 +22,10 @@ Metrics measure(FontAtlas* font, char32_t cp) {
     if (!font || cp == U'\n' || cp == U'\r') return m;
     char32_t look = cp == U'\t' ? U' ' : cp;
     m.glyph = font->glyph(look);
-    if (!m.glyph && !isBreakingSpace(look) && look != 0xA0) m.glyph = font->glyph(kReplacementChar);
+    if (!m.glyph && !isBreakingSpace(look) && look != 0xA0) {
+        m.glyph = font->glyph(kReplacementChar);
+        m.replaced = true;
+    }
     if (m.glyph) {
         m.advance = m.glyph->xAdvance;
     } else if (isBreakingSpace(look) || look == 0xA0) {
@@ -53,6 +57,7 @@ TextLayout layoutText(std::u32string_view text, FontAtlas* font, const TextLayou
         size_t prev = SIZE_MAX;
         size_t j = i;
         bool wrapped = false;
+        bool onSpace = false;  // the characters since the last space are marks
         for (; j < n && text[j] != U'\n'; ++j) {
             char32_t c = text[j];
             if (c == U'\r') continue;
@@ -62,9 +67,21 @@ TextLayout layoutText(std::u32string_view text, FontAtlas* font, const TextLayou
                 prev = j;
                 breakAt = j + 1;
                 breakWidth = visible;
+                onSpace = true;
                 continue;
             }
-            bool attached = isCombiningMark(c);
+            // A mark the font lacks is drawn as a replacement character beside the one before,
+            // not over it: it is a character of its own.
+            bool attached = isCombiningMark(c) && !metrics[j].replaced;
+            if (attached && onSpace) {
+                // A mark over a space hangs with it: it counts no more to the width than the space
+                // does, and a line that breaks there starts after it.
+                pen += adv;
+                prev = j;
+                breakAt = j + 1;
+                continue;
+            }
+            onSpace = false;
             if (j > start && !attached && prev != SIZE_MAX &&
                 (breaksBetweenCharacters(c) || breaksBetweenCharacters(text[prev])) && !isBreakingSpace(text[prev])) {
                 breakAt = j;

@@ -5,7 +5,8 @@
 // space (spaces hang at the end of a line and do not count to its width), else between two
 // characters of scripts written without spaces (CJK, kana, Hangul, Thai), else - for a word wider
 // than the whole width - between any two characters. A combining mark always stays with the
-// character before it, and a line holds at least one character.
+// character before it (one over a space hangs with the space; one the font lacks, drawn as the
+// replacement character, stands on its own), and a line holds at least one character.
 //
 // The box is the fixed width (or the widest line) by the fixed height (or the text's height). Lines
 // are `lineHeight + lineSpacing` apart; the text is placed in the box by the two alignments.

@@ -28,13 +28,15 @@ const char* usageText() {
            "  --data DIR           asset root (default: the assets built with the game)\n"
            "  --save-dir DIR       writable folder: save.db, settings, the local cloud folder\n"
            "                       (default: ~/.local/share/vantor)\n"
-           "  --script FILE        scripted input, one event per line (null backend)\n"
+           "  --script FILE        scripted input, one event or wait per line (see the README); the\n"
+           "                       window backend feeds it to its event handling, counting the frames\n"
+           "                       it draws; a wait that runs out ends the run with exit code 3\n"
            "  --lang N             device language code (0 English, 1 Chinese, 2 French, ...)\n"
            "  --profile FILE       device profile for the Java-side answers (keyboard, API level,\n"
            "                       connectivity, RAM)\n"
            "  --dump-tree          print the node tree when the run ends\n"
            "  --log LIST           print these logs as they happen: audio,http,java,stats,device\n"
-           "  --screenshot FILE    save the last frame as PNG (window backend)\n"
+           "  --screenshot FILE    save the last frame as PNG (window backend only)\n"
            "  --summary            print frames run, nodes and logs counts at the end\n"
            "  --demo               run the engine demo scene instead of the game\n"
            "  --help               this text\n";
@@ -50,6 +52,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
             out = args[++i];
             return true;
+        };
+        // A file or folder: an empty one would quietly mean the default (the real save folder, the
+        // built assets), so it is refused.
+        auto path = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (!out.empty()) return true;
+            error = a + " was given an empty path (leave the option out for the default)";
+            return false;
         };
         std::string v;
         int64_t n = 0;
@@ -95,17 +105,17 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
             o.language = static_cast<int>(n);
         } else if (a == "--data") {
-            if (!value(o.dataDir)) return false;
+            if (!path(o.dataDir)) return false;
         } else if (a == "--save-dir") {
-            if (!value(o.saveDir)) return false;
+            if (!path(o.saveDir)) return false;
         } else if (a == "--script") {
-            if (!value(o.script)) return false;
+            if (!path(o.script)) return false;
         } else if (a == "--profile") {
-            if (!value(o.profile)) return false;
+            if (!path(o.profile)) return false;
         } else if (a == "--log") {
             if (!value(o.logs)) return false;
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return false;
+            if (!path(o.screenshot)) return false;
         } else if (a == "--dump-tree") {
             o.dumpTree = true;
         } else if (a == "--summary") {
@@ -116,6 +126,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             error = "unknown option \"" + a + "\" (see --help)";
             return false;
         }
+    }
+    return true;
+}
+
+bool checkOptionsForBackend(const Options& o, const std::string& backend, std::string& error) {
+    if (backend == "null" && !o.screenshot.empty()) {
+        error = "--screenshot needs the window backend (--backend sdl): the null backend draws nothing";
+        return false;
     }
     return true;
 }

@@ -29,6 +29,8 @@ struct Options {
 
 // Parses argv; false with a message naming the bad option.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+// What the chosen backend ("sdl" or "null") cannot do of what the options ask; false with a message.
+bool checkOptionsForBackend(const Options& o, const std::string& backend, std::string& error);
 const char* usageText();
 // ~/.local/share/vantor (or $XDG_DATA_HOME/vantor).
 std::string defaultSaveDir();

@@ -10,6 +10,7 @@
 #include "game/c_Quest.h"
 #include "online/c_Cloud.h"
 #include "render/SpriteFrameCache.h"
+#include "screens/popup/c_ConfirmReset.h"
 #include "screens/hud/c_MainInterface.h"
 #include "world/c_Map.h"
 
@@ -132,6 +133,14 @@ bool c_GameSaveLinks::HasSceneManager() { return g_SceneManager != nullptr; }
 
 void c_GameSaveLinks::PushMenu(const char* name, int value, bool keepBelowVisible) {
     if (g_SceneManager) g_SceneManager->PushMenu(name, value, 0, keepBelowVisible, nullptr);
+}
+
+void c_GameSaveLinks::PushWarnings(const char* name, const char* next) {
+    if (g_SceneManager) g_SceneManager->PushMenu(name, 0, 0, false, next);
+}
+
+void c_GameSaveLinks::SetPopupFill(const char* name, const std::string& fill) {
+    c_ConfirmReset::SetMessageFill(name ? name : "", fill);
 }
 
 int c_GameSaveLinks::LastCloudProgress() { return g_Vantor ? g_Vantor->m_LastCloudProgress : 0; }

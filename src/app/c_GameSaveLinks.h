@@ -31,6 +31,8 @@ public:
     void ClearLastTouchItem() override;
     bool HasSceneManager() override;
     void PushMenu(const char* name, int value, bool keepBelowVisible) override;
+    void PushWarnings(const char* name, const char* next) override;
+    void SetPopupFill(const char* name, const std::string& fill) override;
 
     int LastCloudProgress() override;
     void SetLastCloudProgress(int value) override;

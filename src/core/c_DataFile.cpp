@@ -100,6 +100,11 @@ char* unpackText(const uint8_t* blob, size_t length, size_t maxSize, size_t* tex
         return fail("larger than any packed text may be");
     const auto raw = static_cast<int32_t>(readLE32(blob));
     if (raw < 0 || static_cast<size_t>(raw) > maxSize) return fail("its size field is out of range");
+    // An empty text may be packed as no block at all, which the decompressor refuses to read.
+    if (raw == 0 && length == 8) {
+        if (textLength) *textLength = 0;
+        return textCopy(nullptr, 0);
+    }
     char* out = new char[static_cast<size_t>(raw) + 1];
     const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(blob + 4), out, static_cast<int>(length - 8), raw);
     if (got != raw) {

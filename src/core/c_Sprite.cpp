@@ -19,10 +19,11 @@ bool isLayerName(const char* name) {
     return (name[0] == 'f' || name[0] == 'm') && name[1] == '_';
 }
 
-std::string format1(const char* pattern, const char* name) {
-    int n = std::snprintf(nullptr, 0, pattern, name);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    std::snprintf(out.data(), out.size() + 1, pattern, name);
+// The name followed by a fixed suffix ("_%03d.png", ".png", ...). Tile maps set tens of thousands
+// of images when they are built, so the names are joined without going through printf.
+std::string withSuffix(const char* name, const char* suffix) {
+    std::string out(name);
+    out += suffix;
     return out;
 }
 
@@ -33,8 +34,18 @@ std::string frameName(const std::string& pattern, int i) {
     const size_t at = pattern.rfind("%03d");
     if (at == std::string::npos) return pattern;
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", i);
-    return pattern.substr(0, at) + digits + pattern.substr(at + 4);
+    if (i >= 0 && i < 1000) {
+        digits[0] = static_cast<char>('0' + i / 100);
+        digits[1] = static_cast<char>('0' + i / 10 % 10);
+        digits[2] = static_cast<char>('0' + i % 10);
+        digits[3] = '\0';
+    } else {
+        std::snprintf(digits, sizeof digits, "%03d", i);
+    }
+    std::string out;
+    out.reserve(pattern.size());
+    out.append(pattern, 0, at).append(digits).append(pattern, at + 4, std::string::npos);
+    return out;
 }
 
 // A missing image is reported once per name: a bad map would otherwise send one report for each
@@ -68,7 +79,7 @@ c_Sprite::c_Sprite(const char* name, float duration, bool loop) {
     m_AnimDuration = duration;
     m_AnimLoop = loop;
     if (name) {
-        std::string pattern = format1("%s_%%03d.png", name);
+        std::string pattern = withSuffix(name, "_%03d.png");
         c_SpriteFrameList frames = getAnimation(pattern.c_str());
         if (frames.empty()) {
             setSpriteFrame(std::string(name) + ".png");
@@ -123,9 +134,8 @@ void c_Sprite::SetImage(const char* name, bool top, bool randomStart, bool noSta
     m_ImageName = name;
 
     const bool layer = isLayerName(name);
-    const char* patternFormat =
-        layer ? (top ? "%s_top_%%03d.png" : "%s_bottom_%%03d.png") : "%s_%%03d.png";
-    const std::string pattern = format1(patternFormat, name);
+    const char* patternSuffix = layer ? (top ? "_top_%03d.png" : "_bottom_%03d.png") : "_%03d.png";
+    const std::string pattern = withSuffix(name, patternSuffix);
     c_SpriteCaches* caches = randomStart ? nullptr : c_FrameworkLinks::current().SpriteCaches();
 
     c_SpriteFrameList frames;
@@ -136,8 +146,8 @@ void c_Sprite::SetImage(const char* name, bool top, bool randomStart, bool noSta
     }
 
     if (frames.empty()) {
-        const char* single = layer ? (top ? "%s_top.png" : "%s_bottom.png") : "%s.png";
-        const std::string singleName = format1(single, name);
+        const char* single = layer ? (top ? "_top.png" : "_bottom.png") : ".png";
+        const std::string singleName = withSuffix(name, single);
         if (vx::SpriteFrame* f = vx::SpriteFrameCache::instance().getSpriteFrameByName(singleName)) {
             setSpriteFrame(f);
         } else if (reportedMissing().insert(singleName).second) {

@@ -19,5 +19,14 @@ inline int TruncatedInt(double v) {
     return static_cast<int>(v);
 }
 
+// v / d rounded half away from 0 (d > 0), held within the range of int.
+inline int RoundedQuotient(int64_t v, int64_t d) { return SaturatedInt((v >= 0 ? v + d / 2 : v - d / 2) / d); }
+
+// n x 1.3 for the gold rules, in whole numbers so that it is exact and the same from every compiler
+// and processor: in single precision 180 x 1.3 comes to 233.99998, and with extended precision
+// 10 x 1.3f stays below 13. Truncated towards 0, or rounded half away from 0.
+inline int TimesOnePointThree(int n) { return SaturatedInt(int64_t{n} * 13 / 10); }
+inline int RoundedTimesOnePointThree(int n) { return RoundedQuotient(int64_t{n} * 13, 10); }
+
 // A value kept within lo..hi.
 inline int Clamped(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }

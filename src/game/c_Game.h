@@ -33,6 +33,9 @@ class c_SeedList;
 class c_SpawnList;
 class c_SpawnMonster;
 class c_Sprite;
+namespace vx {
+class Label;
+}
 class c_TutorialList;
 
 class c_Game : public c_Scene, public c_SpriteCaches {
@@ -63,6 +66,18 @@ public:
     virtual void SetTransit(const char* /*map*/, int /*x*/, int /*y*/, float /*fadeStep*/) {}
     // Starts a cut-scene (the cinema bars show).
     virtual void SetCutscene() {}
+    // Shows the tutorial page due for that trigger, if any; true when one opened.
+    virtual bool CheckForTutorial(int /*trigger*/, int /*value*/, int /*value2*/, const char* /*name*/) {
+        return false;
+    }
+    // Sets the cave darkness overlay for the current map and the player's light.
+    virtual void SetCandle() {}
+    // The player died (in a dark cave: inDarkness): the transit to the respawn place starts.
+    virtual void PlayerDied(bool /*inDarkness*/) {}
+    // A teleport to (x, y) of the named map (none: the return teleport); true when it started.
+    virtual bool Teleport(int /*x*/, int /*y*/, const char* /*name*/, bool /*fromStone*/) { return false; }
+    // Sets the day or night condition from the hour and swaps the main map's condition tiles.
+    virtual void AppearOrdisappearTilesFromTime() {}
 
     // ---- The sprite wrapper's caches (pattern -> frames, pattern -> animation) ----
     FrameList GetSpriteFrames(const std::string& pattern) const override;
@@ -120,8 +135,29 @@ public:
     bool m_InTransit = false;
     bool m_GamePaused = false;
     c_Sprite* m_CinemaBarTop = nullptr;
+    c_Sprite* m_CinemaBarBottom = nullptr;
     c_Map* m_CurrentMap = nullptr;
     c_Map* m_MainMap = nullptr;
+    c_Map* m_NextMap = nullptr;             // the map being entered while a transit runs
+    c_Sprite* m_FadeSprite = nullptr;       // the transit's black fade
+    vx::Label* m_TransitLabel = nullptr;    // the text of a death transit
+    c_Sprite* m_NightSprite = nullptr;      // the night tint
+    c_Sprite* m_DarknessSprite = nullptr;   // the cave darkness
+    float m_FadeStep = 0;                   // fade opacity change a frame: up to black, then back
+    int m_TransitReason = 0;                // 0 walk or script, 1 died, 2 died in darkness, 3 teleport, 4 teleport stone
+    int m_TransitPosX = 0;                  // the tile the player arrives on
+    int m_TransitPosY = 0;
+    int m_TransitDirection = 2;             // the facing after the switch: 0 up, 1 right, 2 down, 3 left
+    int m_CurrentHour = 0;                  // the clock's hour at the previous frame
+    float m_Dialog736Timer = 0;             // story timers: each opens its dialog when it runs out
+    float m_Dialog782Timer = 0;
+    float m_ShipLeaveTimer = 0;
+    float m_ShipDepartTimer = 0;
+    float m_WakeUpTimer = 0;                // the opening's wake-up scene
+    float m_IntroTimer = 0;                 // the opening of a new game: the transit into the house
+    bool m_Item764Event = false;
+    float m_TargetChallengeTimer = 0;       // the target challenge's time left
+    int m_TargetChallengeCount = 0;         // targets still to hit in it
     int m_TotalProgress = 0;
     bool m_CheatMode = false;
     int m_MainMenuTab = 0;

@@ -180,9 +180,9 @@ int c_MonsterList::Dropcurrency() const {
         const int r2 = links.Rand();
         c = c - c / 4 + r2 % (c / 2);
     }
-    c = static_cast<int>(std::round(static_cast<float>(c) * 1.3f));
+    c = RoundedTimesOnePointThree(c);
     if (r1 % 100 >= m_CoinChance) return 0;
-    return static_cast<int>(std::round(static_cast<float>(c) / 10.0f));
+    return RoundedQuotient(c, 10);
 }
 
 s_Loot c_MonsterList::FindLoot() const {
@@ -195,8 +195,8 @@ s_Loot c_MonsterList::FindLoot() const {
         if (!type) continue;
         if (type->Max != -1 && g_UserData && g_UserData->GetNbGathered(object) >= type->Max) continue;
         const int n = m_DropQuantities[i];
-        if (object == 50) return {150, TruncatedInt(static_cast<float>(TruncatedInt(static_cast<float>(n) * 1.3f)) * 1.3f)};
-        if (object == 150) return {150, TruncatedInt(static_cast<float>(n) * 1.3f)};
+        if (object == 50) return {150, TimesOnePointThree(TimesOnePointThree(n))};
+        if (object == 150) return {150, TimesOnePointThree(n)};
         return {object, n};
     }
     return {};

@@ -28,13 +28,12 @@ void addGathered(int object, int amount) {
         CatalogueStat("WrongGatherID", object);
         return;
     }
-    int16_t& n = g_UserData->m_BigData.m_NbGathered[object];
-    n = static_cast<int16_t>(static_cast<uint16_t>(n) + amount);
+    g_UserData->AddGathered(object, amount);
 }
 
-// Gold conversions of rewards and loot, in single precision as the stored values expect.
-int raisedOnce(int n) { return TruncatedInt(static_cast<float>(n) * 1.3f); }
-int raisedTwice(int n) { return TruncatedInt(static_cast<float>(raisedOnce(n)) * 1.3f); }
+// Gold conversions of rewards, as for loot.
+int raisedOnce(int n) { return TimesOnePointThree(n); }
+int raisedTwice(int n) { return TimesOnePointThree(TimesOnePointThree(n)); }
 
 }  // namespace
 

@@ -24,8 +24,7 @@ void addGathered(int object, int amount) {
         CatalogueStat("WrongGatherID", object);
         return;
     }
-    int16_t& n = g_UserData->m_BigData.m_NbGathered[object];
-    n = static_cast<int16_t>(static_cast<uint16_t>(n) + amount);
+    g_UserData->AddGathered(object, amount);
 }
 
 // The kill-count events of the story: monster, kills needed, condition set, sounds.

@@ -1,5 +1,7 @@
 #include "player/c_Player.h"
 
+#include "core/Scales.h"
+
 c_Player* g_Player = nullptr;
 
 c_Player::c_Player() = default;
@@ -12,3 +14,15 @@ void c_Player::UseBow() {}
 void c_Player::UseSpell() {}
 bool c_Player::SameAnimation(const char* animation) const { return animation && m_CurrentAnimation == animation; }
 void c_Player::SetFallSound() {}
+
+void c_Player::SetPlayerPosX(int column) {
+    m_PlayerPosX = column;
+    m_PixelPosX = static_cast<float>(column * g_TileSize * g_GlobalScalingGame);
+    m_Moving = false;
+}
+
+void c_Player::SetPlayerPosY(int row) {
+    m_PlayerPosY = row;
+    m_PixelPosY = static_cast<float>(row * g_TileSize * g_GlobalScalingGame);
+    m_Moving = false;
+}

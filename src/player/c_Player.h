@@ -24,6 +24,10 @@ public:
     bool SameAnimation(const char* animation) const;
     // Silences the looping fall ambience.
     void SetFallSound();
+    // Puts the player on the column (row) and stops the walk. Stand-in until the character comes:
+    // the tile and pixel positions only.
+    void SetPlayerPosX(int column);
+    void SetPlayerPosY(int row);
 
     int m_PlayerPosX = 0;
     int m_PlayerPosY = 0;
@@ -42,6 +46,7 @@ public:
     bool m_Sleeping = false;
     bool m_BalloonFlying = false;
     bool m_DiedInDarkness = false;
+    int m_NbPickUp = 0;  // objects picked up since the map was entered
     std::string m_CurrentAnimation = "Arret_Devant";
 };
 

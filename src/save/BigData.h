@@ -19,7 +19,9 @@ struct s_SpawnState {
     int32_t m_Timer;   // seconds until the spawn is due again; kSpawnNever = never
 };
 static_assert(sizeof(s_SpawnState) == 8);
-static_assert(offsetof(s_SpawnState, m_Timer) == 4);
+static_assert(offsetof(s_SpawnState, m_PosX) == 0 && offsetof(s_SpawnState, m_PosY) == 1 &&
+              offsetof(s_SpawnState, m_Placed) == 2 && offsetof(s_SpawnState, m_Spare) == 3 &&
+              offsetof(s_SpawnState, m_Timer) == 4);
 
 // The saved state of one seed slot.
 struct s_SeedState {
@@ -30,7 +32,9 @@ struct s_SeedState {
     uint8_t m_Spare;      // never read
 };
 static_assert(sizeof(s_SeedState) == 6);
-static_assert(offsetof(s_SeedState, m_Plant) == 2 && offsetof(s_SeedState, m_NbSteps) == 4);
+static_assert(offsetof(s_SeedState, m_Total) == 0 && offsetof(s_SeedState, m_Remaining) == 1 &&
+              offsetof(s_SeedState, m_Plant) == 2 && offsetof(s_SeedState, m_NbSteps) == 4 &&
+              offsetof(s_SeedState, m_Spare) == 5);
 
 struct BigData {
     static constexpr int kObjects = 1000;        // object ids 0..999

@@ -65,6 +65,11 @@ public:
     virtual bool HasSceneManager() { return false; }
     // PushMenu(name, value, value2, keepBelowVisible, no next screen).
     virtual void PushMenu(const char* /*name*/, int /*value*/, bool /*keepBelowVisible*/) {}
+    // A warning popup, and `next` (or null) opened right over it, both with values 0 and the screen
+    // below hidden: closing the top one shows the other.
+    virtual void PushWarnings(const char* /*name*/, const char* /*next*/) {}
+    // From now on the "%s" in the message of the named popup reads `fill` (a file path).
+    virtual void SetPopupFill(const char* /*name*/, const std::string& /*fill*/) {}
 
     // ---- Boot scene and cloud ----
     virtual int LastCloudProgress() { return 0; }

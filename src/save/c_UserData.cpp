@@ -2,10 +2,12 @@
 
 #include <rapidxml.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Statistics.h"
 #include "core/c_DataFile.h"
 #include "core/c_XmlText.h"
 #include "save/c_SaveLinks.h"
@@ -27,8 +29,11 @@ void readGameData(c_UserData& u) {
     u.PlayerPosX = 32;
     u.PlayerPosY = 33;
     u.Time = 0;
-    char* text = c_DataFile::Load("tolm_scenes/game.data");
+    constexpr const char* kFile = "tolm_scenes/game.data";
+    char* text = c_DataFile::Load(kFile);
     bool havePos = false, haveTime = false;
+    std::string broken;
+    if (!*text) broken = "is missing or empty";
     try {
         rapidxml::xml_document<> doc;
         c_XmlText::ParseInPlace(doc, text);
@@ -50,10 +55,16 @@ void readGameData(c_UserData& u) {
                 haveTime = true;
             }
         }
-    } catch (const rapidxml::parse_error&) {
+    } catch (const rapidxml::parse_error& e) {
+        if (broken.empty()) broken = std::string("cannot be read (") + e.what() + ")";
     }
     delete[] text;
-    if (!havePos || !haveTime) u.SendStat("BadGameData", havePos ? "startingtime" : "playerpos");
+    if (!havePos || !haveTime) {
+        // A new game without its start place or time starts at the defaults, and says so.
+        const std::string lacks = !havePos ? "gamedata/playerpos" : "gamedata/startingtime";
+        ReportDataFileProblem("BadGameData", std::string(kFile) + " " + (broken.empty() ? "lacks " + lacks : broken) +
+                                                 ": a new game starts on mainmap (32,33) at 0:00");
+    }
 }
 
 }  // namespace
@@ -242,6 +253,12 @@ int c_UserData::GetNbCreated(int id) const { return objectId(id) ? m_BigData.m_N
 
 int c_UserData::GetNbGathered(int id) const {
     return objectId(id) ? static_cast<uint16_t>(m_BigData.m_NbGathered[id]) : 0;
+}
+
+void c_UserData::AddGathered(int id, int amount) {
+    if (!objectId(id)) return;
+    const long sum = static_cast<long>(static_cast<uint16_t>(m_BigData.m_NbGathered[id])) + amount;
+    m_BigData.m_NbGathered[id] = static_cast<int16_t>(static_cast<uint16_t>(std::clamp<long>(sum, 0, UINT16_MAX)));
 }
 
 void c_UserData::AddInventory(int id, int amount, bool silent) {

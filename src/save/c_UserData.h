@@ -155,6 +155,7 @@ public:
     void ResetInventory(int id);       // count 0: owned, none left
     int GetNbCreated(int id) const;    // signed 16-bit
     int GetNbGathered(int id) const;   // unsigned 16-bit
+    void AddGathered(int id, int amount);  // held within 0..65535, as every other counter saturates
 
     // Adds a signed amount to an owned count (saturating at the 16-bit limits); a first gain flags
     // the object new and, unless silent, shows it on the HUD. Does not save.
@@ -187,20 +188,29 @@ public:
     // cloud backup when the progress has grown. Always called on g_UserData.
     void SaveUserData();
     // Reads row 1 into this object (prepared by Init) and repairs known bad states. A first start
-    // (no save file) writes the new-game state as the first save; a save that cannot be read is
-    // kept, reported and never overwritten by the defaults.
+    // (no save file) writes the new-game state as the first save. A save that cannot be read is never
+    // overwritten by the defaults: a damaged one is moved aside and a new game starts; one that may
+    // be fine but cannot be read now (held by another process, a passing I/O error) is tried again
+    // and, failing that, left in place for the whole run, which then saves nothing. A save in a
+    // folder that cannot be written is loaded read-only. Each case is told to the player.
     void LoadUserData();
     // The range check a state must pass before it is written or accepted from the cloud.
     bool ValidUserData(const c_UserData* data) const;
+    // What the validity check refuses in a state, in words ("map \"x\" has no file ..."); empty
+    // when it passes.
+    static std::string WhyInvalid(const c_UserData& data);
     // Checks the fields that index tables or name files (ids, levels, positions, map names) and,
     // with repair, puts each one found out of range back in range and reports it. Returns the
     // number of fields found out of range.
     int RepairLoadedState(bool repair = true);
-    // A warning that start-up could not show yet ("popupwarningdatacorrupted" after a save that
-    // could not be read): pushed once the scene manager exists. The boot calls it once the scene
-    // manager is made; saving calls it too.
+    // From LoadUserData until the title stands, the save's warnings wait: a screen asked for then
+    // would be replaced by the title's own. The scene manager calls this once the title is made: the
+    // waiting warnings open over it (two at a time; more wait for the next title) and from then on
+    // warnings open at once.
     void ShowPendingWarning();
-    const std::string& PendingWarning() const { return m_PendingWarning; }
+    // False for the rest of the run after a save that could not be read at start-up: it stays as
+    // it is, and nothing is written in its place.
+    bool CanSave() const { return !m_SaveBlocked; }
 
     // ---- New game, reset and cloud payload ----
     // A new game keeping settings, records, totals and account. challenge 0 normal, 1 challenge,
@@ -258,9 +268,20 @@ private:
     void ApplyLoadRepairs();
     void ForgetLoadedState();
 
-    std::string m_PendingWarning;
+    // Opens a warning popup, or keeps it for the title while the game starts; `fill` is the file
+    // path its message names. A warning already waiting is not added twice.
+    void Warn(const char* popup, const std::string& fill = {});
+
+    struct s_Warning {
+        std::string popup;
+        std::string fill;
+    };
+    std::vector<s_Warning> m_PendingWarnings;
+    bool m_StartingUp = false;           // from LoadUserData until the title stands
     bool m_SaveFailureReported = false;  // one report of a failed open or write per run
-    bool m_UnreadSaveInPlace = false;    // a save that could not be read still sits at save.db
+    bool m_RefusalReported = false;      // one report of a state the check refuses per run
+    bool m_UnreadSaveInPlace = false;    // a damaged save still sits at save.db: moved aside first
+    bool m_SaveBlocked = false;          // a save that could not be read sits at save.db: no writes
     struct s_Upload {
         int64_t time;  // LastBackup once the service confirms it
         int progress;  // the progress it carries

@@ -2,16 +2,22 @@
 // is one transaction (write-ahead journal, full synchronous writes) and the journal is folded
 // back into the file after it, so the file alone holds the last save between saves.
 //
-// A save that exists but cannot be read is never deleted or written over: it is moved aside (with
-// its journal files) under a dated name, the player is warned and the game starts anew.
+// A save that exists but cannot be read is never deleted or written over. A damaged one is moved
+// aside (with its journal files) under a dated name and the game starts anew; one that may be whole
+// but cannot be read at the moment is tried again and, failing that, left where it is while the run
+// saves nothing. The player is told either way.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <ctime>
-
+#include <thread>
 
 #include "base/Log.h"
 #include "core/c_DataFile.h"
@@ -41,6 +47,42 @@ bool fileExists(const std::string& path, off_t* size = nullptr) {
     return true;
 }
 
+// Reading a save that may be whole: tries, and the pause between them. A lock held by another
+// process has already been waited for by the busy timeout of each try.
+constexpr int kReadTries = 3;
+constexpr auto kReadPause = std::chrono::milliseconds(300);
+constexpr int kReadBusyMs = 1000;
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// Whether a save can be written at `path`: its folder (which must take the journal files) and the
+// file itself when there is one.
+bool writable(const std::string& path) {
+    if (::access(folderOf(path).c_str(), W_OK) != 0) return false;
+    return ::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0;
+}
+
+// The file as a read-only, immutable database: no lock, no journal file made, nothing written.
+// Only sound while no write-ahead journal holds part of the save.
+std::string immutableUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            (c && std::strchr("/._-~", c))) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 // The codes that say the file holds no database of ours, as opposed to a failure of the moment
 // (permissions, a full disk, a lock) that leaves the file as it was.
 bool notADatabase(int code) {
@@ -48,14 +90,33 @@ bool notADatabase(int code) {
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
+// The codes of a file that could not be read at the moment (a lock, the disk, memory, permissions)
+// and may hold a whole save. Any other failure means the file was read and is not a save of ours.
+bool forTheMoment(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOMEM:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+        case SQLITE_PROTOCOL:
+        case SQLITE_INTERRUPT: return true;
+        default: return false;
+    }
+}
+
 // One connection, closed with the journal folded back in whatever happened.
 class Connection {
 public:
-    explicit Connection(const std::string& path, int flags) {
+    // `busyMs`: how long a statement waits for a lock another connection holds.
+    Connection(const std::string& path, int flags, int busyMs = 2000) {
         m_open = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
         if (m_open == SQLITE_OK) {
             sqlite3_extended_result_codes(m_db, 1);
-            sqlite3_busy_timeout(m_db, 2000);
+            sqlite3_busy_timeout(m_db, busyMs);
         }
     }
     ~Connection() {
@@ -204,21 +265,25 @@ struct ReadResult {
     std::string problem;     // empty when loaded
 };
 
-ReadResult readRow(c_UserData& user, const std::string& path) {
+enum class Access { ReadWrite, ReadOnly, Immutable };
+
+ReadResult readRow(c_UserData& user, const std::string& path, Access access) {
     ReadResult r;
     auto bad = [&](std::string why, bool transient = false) {
         r.problem = std::move(why);
         r.transient = transient;
         return r;
     };
-    Connection c(path, SQLITE_OPEN_READWRITE);
-    if (c.openCode() != SQLITE_OK) return bad("open failed " + std::to_string(c.openCode()), true);
+    Connection c(access == Access::Immutable ? immutableUri(path) : path,
+                 access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                 kReadBusyMs);
+    if (c.openCode() != SQLITE_OK) return bad("open failed " + std::to_string(c.openCode()), forTheMoment(c.openCode()));
     // Nothing is written before the file has shown itself to be our save: a file that is not is
     // kept exactly as it was found.
     c.leaveUntouched();
     auto sqlProblem = [&](const char* what) {
         int code = c.errcode();
-        return bad(std::string(what) + " " + std::to_string(code), !notADatabase(code));
+        return bad(std::string(what) + " " + std::to_string(code), forTheMoment(code));
     };
     {
         Statement check(c.db(), kTableCheck);
@@ -259,32 +324,69 @@ ReadResult readRow(c_UserData& user, const std::string& path) {
             return bad("bigdata blob of " + std::to_string(n) + " bytes");
         std::memcpy(&user.m_BigData, bytes, sizeof(BigData));
     }
-    c.exec("PRAGMA journal_mode=WAL");
-    c.exec("PRAGMA synchronous=FULL");
-    c.leaveUntouched(false);
+    if (access == Access::ReadWrite) {
+        c.exec("PRAGMA journal_mode=WAL");
+        c.exec("PRAGMA synchronous=FULL");
+        c.leaveUntouched(false);
+    }
     r.loaded = true;
     return r;
 }
 
 }  // namespace
 
+void c_UserData::Warn(const char* popup, const std::string& fill) {
+    bool waiting = false;
+    for (s_Warning& w : m_PendingWarnings) {
+        if (w.popup == popup) {
+            w.fill = fill;
+            waiting = true;
+        }
+    }
+    if (!waiting) m_PendingWarnings.push_back({popup, fill});
+    if (!m_StartingUp) ShowPendingWarning();
+}
+
 void c_UserData::ShowPendingWarning() {
-    if (m_PendingWarning.empty()) return;
+    m_StartingUp = false;
     c_SaveLinks& links = c_SaveLinks::current();
-    if (!links.HasSceneManager()) return;
-    links.PushMenu(m_PendingWarning.c_str(), 0, false);
-    m_PendingWarning.clear();
+    if (!links.HasSceneManager()) {
+        m_PendingWarnings.clear();
+        return;
+    }
+    if (m_PendingWarnings.empty()) return;
+    // The manager opens one screen and one more over it per request: the earlier warning on top,
+    // read first.
+    const size_t shown = std::min<size_t>(m_PendingWarnings.size(), 2);
+    for (size_t i = 0; i < shown; ++i)
+        links.SetPopupFill(m_PendingWarnings[i].popup.c_str(), m_PendingWarnings[i].fill);
+    if (shown == 2)
+        links.PushWarnings(m_PendingWarnings[1].popup.c_str(), m_PendingWarnings[0].popup.c_str());
+    else
+        links.PushWarnings(m_PendingWarnings[0].popup.c_str(), nullptr);
+    m_PendingWarnings.erase(m_PendingWarnings.begin(), m_PendingWarnings.begin() + static_cast<long>(shown));
 }
 
 void c_UserData::SaveUserData() {
     c_SaveLinks& links = c_SaveLinks::current();
     vx::Journal& journal = vx::Journal::get("save");
-    if (!ValidUserData(this)) {
-        journal.add("refused: the state fails the validity check");
-        if (links.HasSceneManager()) links.PushMenu("popupwarningdatacorrupted", 0, false);
+    const std::string path = savePath();
+    if (m_SaveBlocked) {
+        journal.add("skipped: the save that could not be read stays as it is");
         return;
     }
-    const std::string path = savePath();
+    if (const std::string why = WhyInvalid(*this); !why.empty()) {
+        journal.add("refused: the state fails the validity check");
+        // Said once a run: a state that fails stays failing until something mends it, and every
+        // change of state tries to save.
+        if (!m_RefusalReported) {
+            m_RefusalReported = true;
+            vx::logAt(vx::LogLevel::Warning, "save: not saved, the state fails the check: %s", why.c_str());
+            SendStat("SaveRefused", why.c_str());
+        }
+        Warn("popupwarningnotsaved", path);
+        return;
+    }
     auto failed = [&](const char* stat, int code) {
         if (!m_SaveFailureReported) {
             m_SaveFailureReported = true;
@@ -292,7 +394,7 @@ void c_UserData::SaveUserData() {
         }
         journal.addf("failed: %s %d", stat, code);
         vx::logAt(vx::LogLevel::Warning, "save: could not write %s (%s %d)", path.c_str(), stat, code);
-        if (links.HasSceneManager()) links.PushMenu("popupwarningunabletosave", 0, false);
+        Warn(writable(path) ? "popupwarningunabletosave" : "popupwarningsavereadonly", path);
     };
 
     // The save that could not be read at start-up stays in place until it can be moved aside.
@@ -331,6 +433,8 @@ void c_UserData::ForgetLoadedState() {
 }
 
 void c_UserData::LoadUserData() {
+    m_StartingUp = true;
+    vx::Journal& journal = vx::Journal::get("save");
     const std::string path = savePath();
     off_t size = 0;
     const bool exists = fileExists(path, &size);
@@ -338,32 +442,55 @@ void c_UserData::LoadUserData() {
     const bool wal = fileExists(path + "-wal", &walSize) && walSize > 0;
     // Only where there truly is no save does the first save write the new-game state.
     if (!exists || (size == 0 && !wal)) {
-        vx::Journal::get("save").add("no save: first start");
+        journal.add("no save: first start");
         SaveUserData();
         return;
     }
-    ReadResult r = readRow(*this, path);
+    // A folder that cannot be written takes no journal files: the save is read as it lies, unless
+    // a journal beside it holds part of it.
+    bool readOnly = false;
+    auto read = [&] {
+        readOnly = !writable(path);
+        return readRow(*this, path, !readOnly ? Access::ReadWrite : wal ? Access::ReadOnly : Access::Immutable);
+    };
+    ReadResult r = read();
+    for (int tries = 1; !r.loaded && !r.empty && r.transient && tries < kReadTries; ++tries) {
+        ForgetLoadedState();
+        std::this_thread::sleep_for(kReadPause);
+        r = read();
+    }
     if (r.empty) {
-        vx::Journal::get("save").add("no save: empty database");
+        journal.add("no save: empty database");
         SaveUserData();
         return;
     }
     if (!r.loaded) {
         ForgetLoadedState();
-        std::string movedTo;
-        const bool moved = !r.transient && moveAside(path, "unread", &movedTo);
-        m_UnreadSaveInPlace = !moved;
         SendStat("SaveUnreadable", r.problem.c_str());
-        vx::Journal::get("save").addf("unreadable: %s", r.problem.c_str());
+        journal.addf("unreadable: %s", r.problem.c_str());
+        if (r.transient) {
+            // It may be whole: nothing this run holds was loaded from it, so nothing replaces it.
+            m_SaveBlocked = true;
+            vx::logAt(vx::LogLevel::Warning, "save: %s could not be read (%s); left in place, this run saves nothing",
+                      path.c_str(), r.problem.c_str());
+            Warn("popupwarningsaveunreadable", path);
+            return;
+        }
+        std::string movedTo;
+        const bool moved = moveAside(path, "unread", &movedTo);
+        m_UnreadSaveInPlace = !moved;
         vx::logAt(vx::LogLevel::Warning, "save: %s could not be read (%s); %s", path.c_str(), r.problem.c_str(),
                   moved ? ("kept as " + movedTo).c_str() : "left in place");
-        m_PendingWarning = "popupwarningdatacorrupted";
-        ShowPendingWarning();
+        Warn("popupwarningdatacorrupted", moved ? movedTo : path);
         return;
     }
-    vx::Journal::get("save").add("loaded");
+    journal.add(readOnly ? "loaded read-only" : "loaded");
     ApplyLoadRepairs();
     RepairLoadedState(true);
+    if (readOnly) {
+        vx::logAt(vx::LogLevel::Warning, "save: %s cannot be written; loaded, and nothing will be saved", path.c_str());
+        Warn("popupwarningsavereadonly", path);
+    }
 }
 
 void c_UserData::ApplyLoadRepairs() {
@@ -530,16 +657,46 @@ int c_UserData::RepairLoadedState(bool repair) {
     return found;
 }
 
-bool c_UserData::ValidUserData(const c_UserData* data) const {
-    if (!data) return false;
-    const c_UserData& d = *data;
-    auto in = [](int v, int low, int high) { return v >= low && v <= high; };
-    return mapFileExists(d.CurrentMap) && mapFileExists(d.RespawnMap) && in(d.Time, 0, 100000) &&
-           in(d.RespawnPositionX, 0, 179) && in(d.RespawnPositionY, 0, 179) && in(d.PlayerPosX, 0, 179) &&
-           in(d.PlayerPosY, 0, 179) && in(d.OutsideMapPosX, 0, 179) && in(d.OutsideMapPosY, 0, 179) &&
-           in(d.OutsideMapSizeX, 0, 180) && in(d.OutsideMapSizeY, 0, 180) && in(d.OutsideMapID, 0, 500) &&
-           in(d.MaxHP, 0, 1500) && in(d.Sexe, 0, 3) && in(d.Body, 0, 4) && in(d.PantsColor, 0, 5) &&
-           in(d.ShirtColor, 0, 4) && in(d.Hair, 0, 7) && in(d.HairColor, 0, 8) && d.Pants == 0 && d.Shirt == 0 &&
-           in(d.FirstLaunch, 0, 8) && d.Language >= -1 && in(d.ChallengeLevel, 0, 1) && in(d.ZoomLevel, 0, 1) &&
-           in(d.ExtraDamage, 0, 1000) && in(d.ExtraDefense, 0, 1000);
+bool c_UserData::ValidUserData(const c_UserData* data) const { return data && WhyInvalid(*data).empty(); }
+
+std::string c_UserData::WhyInvalid(const c_UserData& d) {
+    for (const auto& [field, name] : {std::pair{"CurrentMap", &d.CurrentMap}, std::pair{"RespawnMap", &d.RespawnMap}})
+        if (!mapFileExists(*name))
+            return std::string(field) + " \"" + name->substr(0, 64) + "\" names no map file (tolm_scenes/tolm_maps/" +
+                   (safeMapName(*name) ? *name : std::string("...")) + ".data)";
+    const struct {
+        const char* field;
+        int value, low, high;
+    } ranges[] = {
+        {"Time", d.Time, 0, 100000},
+        {"RespawnPositionX", d.RespawnPositionX, 0, 179},
+        {"RespawnPositionY", d.RespawnPositionY, 0, 179},
+        {"PlayerPosX", d.PlayerPosX, 0, 179},
+        {"PlayerPosY", d.PlayerPosY, 0, 179},
+        {"OutsideMapPosX", d.OutsideMapPosX, 0, 179},
+        {"OutsideMapPosY", d.OutsideMapPosY, 0, 179},
+        {"OutsideMapSizeX", d.OutsideMapSizeX, 0, 180},
+        {"OutsideMapSizeY", d.OutsideMapSizeY, 0, 180},
+        {"OutsideMapID", d.OutsideMapID, 0, 500},
+        {"MaxHP", d.MaxHP, 0, 1500},
+        {"Sexe", d.Sexe, 0, 3},
+        {"Body", d.Body, 0, 4},
+        {"PantsColor", d.PantsColor, 0, 5},
+        {"ShirtColor", d.ShirtColor, 0, 4},
+        {"Hair", d.Hair, 0, 7},
+        {"HairColor", d.HairColor, 0, 8},
+        {"Pants", d.Pants, 0, 0},
+        {"Shirt", d.Shirt, 0, 0},
+        {"FirstLaunch", d.FirstLaunch, 0, 8},
+        {"Language", d.Language, -1, INT_MAX},
+        {"ChallengeLevel", d.ChallengeLevel, 0, 1},
+        {"ZoomLevel", d.ZoomLevel, 0, 1},
+        {"ExtraDamage", d.ExtraDamage, 0, 1000},
+        {"ExtraDefense", d.ExtraDefense, 0, 1000},
+    };
+    for (const auto& r : ranges)
+        if (r.value < r.low || r.value > r.high)
+            return std::string(r.field) + " " + std::to_string(r.value) + " is outside " + std::to_string(r.low) + ".." +
+                   (r.high == INT_MAX ? std::string("") : std::to_string(r.high));
+    return {};
 }

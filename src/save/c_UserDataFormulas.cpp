@@ -143,7 +143,8 @@ int c_UserData::GetProgress() const {
     if (m_BigData.m_Conditions[767]) return links.TotalProgress();
     long long sum = 0;
     for (int id = 0; id < BigData::kObjects; ++id) {
-        if (m_BigData.m_NbCreated[id] == 0 && m_BigData.m_NbGathered[id] == 0) continue;
+        // No count is skipped: min(0, Max) of an object without a limit (Max -1) adds -Progress,
+        // so its first gathering leaves the total as it was.
         s_ObjectFacts o = links.FindObject(id);
         if (!o.found) continue;
         if (o.ProgressType == 1) {

@@ -96,22 +96,23 @@ bool c_UserData::Reset(char* xmlText, BigData* blockData) {
     if (!block) {
         problem = "no world block";
     } else {
-        c_UserData candidate;
-        candidate.Init();
-        if (!candidate.ParseXML(xml.get(), length))
+        // On the heap: the state is larger than the stack of the threads this may run on.
+        auto candidate = std::make_unique<c_UserData>();
+        candidate->Init();
+        if (!candidate->ParseXML(xml.get(), length))
             problem = "its save text does not read";
         else {
-            std::memcpy(&candidate.m_BigData, block.get(), sizeof(BigData));
-            if (!candidate.ValidUserData(&candidate))
+            std::memcpy(&candidate->m_BigData, block.get(), sizeof(BigData));
+            if (!candidate->ValidUserData(candidate.get()))
                 problem = "it fails the validity check";
-            else if (candidate.RepairLoadedState(false) > 0)
+            else if (candidate->RepairLoadedState(false) > 0)
                 problem = "it holds values out of range";
         }
     }
     if (problem) {
         SendStat("CloudSaveRefused", problem);
         vx::logAt(vx::LogLevel::Warning, "cloud save refused: %s", problem);
-        if (links.HasSceneManager()) links.PushMenu("popupwarningdatacorrupted", 0, false);
+        Warn("popuprestorefailed");
         links.SetCloudStatus(1);
         return false;
     }

@@ -1,63 +1,233 @@
-// The scene of one map, named after it ("mainmap" or an inner map). This is what the application
-// core reads of it: its id, kind and grid of cells; the map reader fills in the rest.
+// The scene of one map: the outside map "mainmap" or an inner map (a house, a cave, a mini-game
+// room), named after it. It owns the grid of tiles read from its map file, the layer-2 grid drawn
+// above the actors, the condition tiles that replace cells when world conditions are set, the NPC
+// placements, the ambient sound and music zones, the fish table, the map-screen crop and the node
+// tree everything is drawn in.
+//
+// A cell (column, row) is slot column + row * sizeX of both grids; its map position is
+// (column * T * S, row * T * S) with T = g_TileSize and S = g_GlobalScalingGame.
+//
+// The gameplay scene constructs a map by name and calls init once; init reads and checks the file
+// (c_MapFile) and says whether the map could be built. Only then are the grids valid: every base
+// cell holds a tile, and every cell position the file gave lies inside the grid.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/c_Scene.h"
+#include "world/s_MapRecords.h"
 
+class c_DamageLabel;
+class c_MapArrow;
+class c_MapFile;
 class c_MapMonster;
 class c_MapObject;
 class c_ObjectList;
+class c_Player;
 class c_SpawnList;
 class c_SpawnMonster;
+class c_Sprite;
 class c_Tile;
+namespace vx {
+class LayerColor;
+class ShaderProgram;
+}
 
 class c_Map : public c_Scene {
 public:
-    explicit c_Map(const char* name) : c_Scene(name) {}
+    enum e_Type { kOutside = 0, kCave = 1, kInside = 2, kOutsideNoMap = 3 };
+    static constexpr int kMonsterBuckets = 30;
+
+    // Nothing is read yet; m_Player is the player of the moment.
+    explicit c_Map(const char* name);
+    ~c_Map() override;
 
     const char* typeName() const override { return "c_Map"; }
 
-    // The cell (column, row), or null outside the grid.
+    // Reads the map file and builds the map. False when the map cannot be played: its name is
+    // not that of a shipped map, or its file is missing, malformed or has no usable grid (the
+    // statistic "BadMapFile" says which); such a map has no cells and ran none of its set-ups, and
+    // the caller must not enter it.
+    bool init();
+    // The same from a map file's text instead of the file (the map's name still keys its rules).
+    bool InitWithText(std::string text);
+    // Whether init built the map.
+    bool IsBuilt() const { return m_Built; }
+
+    // ---- Grid access ----
+    // The base tile of (column, row), or null outside the grid.
     c_Tile* TileAt(int column, int row) const {
         if (column < 0 || row < 0 || column >= sizeX || row >= sizeY) return nullptr;
-        size_t slot = static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(sizeX);
+        const size_t slot = static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(sizeX);
         return slot < tiles.size() ? tiles[slot] : nullptr;
     }
-    bool CanUseBalloon() const { return false; }
+    bool InGrid(int column, int row) const { return column >= 0 && row >= 0 && column < sizeX && row < sizeY; }
 
-    int id = 0;
-    int Type = 0;  // 0 outside, 1 cave
-    int sizeX = 0;
-    int sizeY = 0;
-    // Cell (column, row) at column + row * sizeX.
-    std::vector<c_Tile*> tiles;
-
-    // ---- What the spawn points, the loot and the rewards ask of the map ----
-    // A new map object, not attached anywhere (a display object for a pick-up animation).
+    // ---- Condition tiles and grid edits ----
+    // Swaps into the grid the condition tiles of `condition` (-1: of every set condition) whose
+    // object matches (`object` -1: any); true when one was applied. Reloads the view unless
+    // noReload.
+    bool SetConditionsTiles(int condition, int object, bool noReload);
+    // The single-condition tile fed by the tile's AcceptCondition, or null.
+    c_Tile* GetConditionTile(c_Tile* tile) const;
+    // The first multi-condition tile that lists `condition` and whose conditions are all set.
+    c_Tile* GetConditionTileWithAllCompleted(int condition) const;
+    // The object (the spell) the unmet condition tile on the cell the player faces asks for; -1.
+    int GetConditionObject() const;
+    int GetConditionSpell() const;
+    // Changes a base tile's image, then re-applies every set condition. Cells outside the grid
+    // are ignored, as by every edit below.
+    void ReplaceTile(int column, int row, const char* image, float duration);
+    c_Tile* GetTileLayer2(int column, int row) const;
+    // A new layer-2 tile in place of the cell's one, not attached; null outside the grid.
+    c_Tile* CreateTileLayer2(int column, int row, const char* image);
+    // Removes the cell's layer-2 tile and its object.
+    void RemoveTile2(int column, int row);
+    // A new map object, not attached anywhere (a display object for a floating animation).
     c_MapObject* CreateNewObject(c_SpawnList* spawn, c_ObjectList* type, int amount);
-    // A new object laid on the cell (column, row).
-    void CreateNewObject(c_SpawnList* spawn, c_ObjectList* type, int column, int row, int amount);
-    // Starts the floating animation of the object, which the map owns from then on.
+    // Lays a new object on the cell, with its upper part on the layer-2 cell of the type's offset;
+    // null when the cell lies outside the grid or holds an object already.
+    c_MapObject* CreateNewObject(c_SpawnList* spawn, c_ObjectList* type, int column, int row, int amount);
+    // Turns a detached object into its disappear animation; the map owns it from then on.
+    void CreateDisapearAnimation(int column, int row, c_MapObject* object);
+
+    // ---- Readers of the map file's MapInfo children ----
+    void InitFishDrops(const c_MapFile& file);
+    void InitMapsLocations(const c_MapFile& file);
+    void InitRandomSounds(const c_MapFile& file);
+    void InitMainMapMusic(const c_MapFile& file);
+    // Rebuilds the flash shader from "tolm_res/flash.fsh".
+    void ResetShader();
+
+    // ---- Stand-ins for the later map slices: declared with their callers' names, doing the least
+    // that keeps those callers working ----
+    // Attaches the view window around the cell (culling). Stand-in: nothing is culled yet.
+    void ReloadTiles(int column, int row, bool unused);
+    // Attaches the monsters around the player. Stand-in: nothing.
+    void ReloadMonsters(bool full);
+    // Shows or hides the NPCs by their day, night and condition rules. Stand-in: nothing.
+    void HideUnhideNPCs(bool all);
+    // Activation of the map, apart from the scene's own flag setter (which stays as it is).
+    // Stand-in: sets the active flag.
+    using c_Scene::SetActive;
+    void SetActive(bool active, bool refreshNPCs);
+    // Re-images the NPCs whose image depends on a condition now set. Stand-in: nothing.
+    void RedrawNPCs();
+    // The frame update. Stand-in: the scene's own update.
+    void update(float dt) override;
+    // Starts the floating animation of the object, which the map owns from then on. Stand-in: the
+    // object is done with at once.
     void CreatePickUpAnimation(int column, int row, c_MapObject* object, int amount, bool special, int dx, int dy,
                                float life, bool stay);
-    // Places a new monster of the spawn on the cell; false when refused.
+    // Places a new monster of the spawn on the cell; false when refused. Stand-in: records the
+    // monster on the cell.
     bool CreateNewMonster(c_SpawnMonster* spawn, int column, int row);
     // A random free tile whose name is in the list (in the rectangle x1..x2, y1..y2 when inRect);
-    // (0, 0) when none qualifies.
+    // (0, 0) when none qualifies. Stand-in: a plain scan.
     void FindRandomTile(const std::vector<std::string>& names, int& outColumn, int& outRow, bool inRect, int x1,
                         int y1, int x2, int y2, int monsterType, bool forMonster);
-    // Swaps in the condition tiles of a set condition (-1: every set condition); true when one was.
-    bool SetConditionsTiles(int condition, int object, bool noReload);
-    // Clears the final boss's arena.
+    // Clears the final boss's arena. Stand-in: nothing.
     void CleanFinalBossMonsters();
-    // Re-images the NPCs whose image depends on a condition that is now set.
-    void RedrawNPCs();
+    // The balloon may take off or land here. Stand-in: never.
+    bool CanUseBalloon() const { return false; }
 
-    std::list<c_MapObject*> m_PickUps;                  // objects in a floating animation (owned)
-    static constexpr int kMonsterBuckets = 30;
+    // ---- Fields ----
+    int id = -1;     // map id (0 the outside map); -1 when the file gives none
+    int sizeX = 0;   // cells
+    int sizeY = 0;
+    c_Sprite* m_TileLayer = nullptr;  // attached base tiles; child of m_RootLayer
+    bool Past = false;
+    std::vector<s_MapLocation> ExpLocation;   // experience markers of the map screens
+    std::vector<s_MapLocation> CoinLocation;  // gold markers
+    std::vector<c_Tile*> tiles;                // owned; never null once built
+    std::vector<c_Tile*> layer2;               // owned; null where a cell has none
+    std::unordered_set<c_Tile*> m_DisplayedTiles;   // base tiles attached to m_TileLayer
+    std::vector<c_Tile*> m_NPCTiles;                // base tiles holding an NPC, file order, each once
+    std::unordered_set<c_Tile*> m_DisplayedLayer2;  // layer-2 tiles attached to m_SecondLayer
+    std::vector<c_Tile*> m_ConditionTiles;          // owned, file order
+    std::list<c_MapObject*> m_PickUps;              // floating animations (owned)
+    std::list<c_DamageLabel*> m_DamageLabels;       // floating damage numbers (owned)
+    std::list<c_MapArrow*> m_Arrows;                // projectiles (owned)
     std::vector<c_MapMonster*> m_MonsterBuckets[kMonsterBuckets];  // by spawn id mod 30 (owned)
+    c_Sprite* m_MonsterLayer = nullptr;
+    c_Sprite* m_OverlayLayer = nullptr;  // attached with the second layer; holds nothing
+    c_Sprite* m_SecondLayer = nullptr;   // layer-2 tiles, floating objects, numbers, bubbles
+    c_Sprite* m_RootLayer = nullptr;     // the camera node
+    c_Sprite* m_Explosion = nullptr;
+    c_Sprite* m_WalkingNPC = nullptr;
+    c_Sprite* m_Ship = nullptr;
+    float m_ExplosionTimer = 0;
+    std::string MusicNight;
+    int VolumeNight = 0;
+    std::string MusicDay;
+    std::vector<s_MainMapMusic> m_MainMapMusic;
+    int VolumeDay = 0;
+    std::string LightRespawnMap;  // empty when none
+    int LightRespawnX = 0;        // 0: no light respawn point
+    int LightRespawnY = 0;
+    c_Player* m_Player = nullptr;  // the player when the map was constructed; used only by init
+    int Type = kOutside;
+    std::vector<int> m_FishIds;
+    std::vector<int> m_FishChances;
+    std::vector<int> m_FishWaterTypes;
+    std::vector<s_RandomSound> m_RandomSounds;
+    int L = 0;  // map-screen crop in cells
+    int R = 0;
+    int B = 0;
+    int T = 0;
+    bool m_HasMinimapCrop = false;
+    std::string Icon;
+    int ColorR = 0;
+    int ColorG = 0;
+    int ColorB = 0;
+    vx::LayerColor* m_ColorLayer = nullptr;
+    c_Sprite* m_FinaleFog = nullptr;
+    float m_SwitchTimer = 0;
+    float m_TrapTimers[11] = {};
+    float m_FinaleTimer = 0;
+    float m_BossStageTimers[6] = {};
+    bool m_ReloadTilesPending = false;
+    vx::ShaderProgram* m_FlashShader = nullptr;  // retained
+    int m_MiniChestItems[2][9] = {};             // object ids, then amounts
+
+private:
+    bool build(c_MapFile& file);
+    void makeLayers();
+    void readInfo(const c_MapFile& file);
+    void buildGrid(const c_MapFile& file);
+    void buildLayer2(const c_MapFile& file);
+    void buildConditions(const c_MapFile& file);
+    void runSetUps();
+    void fillMiniChests();
+    void buildTransitions(const c_MapFile& file);
+    void buildNPCs(const c_MapFile& file);
+    void finish();
+    void showHands();
+    // Puts the map's player on the saved cell (kept inside this map's grid).
+    void placePlayer();
+    // A new tile of this map on the cell: the cell's position, centred, tile scale.
+    void placeOnCell(c_Tile* tile, int column, int row) const;
+    // Copies the condition tile into the cell it names.
+    void applyToBase(const c_Tile& from, int condition);
+    void applyToLayer2(const c_Tile& from);
+    bool matches(const c_Tile& tile, int id, int object) const;
+    // The layer-2 slot of the cell, or null outside the grid.
+    c_Tile** layer2Slot(int column, int row) {
+        if (!InGrid(column, row)) return nullptr;
+        const size_t slot = static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(sizeX);
+        return slot < layer2.size() ? &layer2[slot] : nullptr;
+    }
+
+    // The condition tiles by their one condition, in list order, and those of several conditions.
+    void indexConditionTiles();
+    std::unordered_map<int, std::vector<uint32_t>> m_SingleTiles;
+    std::vector<uint32_t> m_MultiTiles;
+    size_t m_IndexedTiles = static_cast<size_t>(-1);  // the list size the index was made for
+
+    bool m_Built = false;
 };

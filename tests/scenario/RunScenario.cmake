@@ -1,10 +1,21 @@
-# Runs one scenario: a fresh save folder, the program with its arguments, then every EXPECT regex must
-# match the output (stdout and stderr together) and no REJECT regex may. With DROP the program runs on
-# a copy of the built assets (ASSETS) without those files; with RC its exit code must be that.
+# Runs one scenario: a fresh save folder, the program with its arguments (through EMULATOR, a cross
+# build's emulator, when set), then every EXPECT regex must match the output (stdout and stderr
+# together) and no REJECT regex may. With DROP the program runs on a copy of the built assets (ASSETS)
+# without those files; with RC its exit code must be that; with SCREENSHOT (a file) and
+# SCREENSHOT_SIZE (WxH) the run must have left a PNG of that size there.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(SAVE)
   file(COPY_FILE ${SAVE} ${DIR}/save.db)
+endif()
+if(SAVE_FOLDER)
+  file(MAKE_DIRECTORY ${DIR}/save.db)
+endif()
+if(SAVE_LINK)
+  file(CREATE_LINK ${SAVE_LINK} ${DIR}/save.db SYMBOLIC)
+endif()
+if(SCREENSHOT)
+  file(REMOVE ${SCREENSHOT})
 endif()
 set(data "")
 if(DROP)
@@ -16,7 +27,7 @@ if(DROP)
   endforeach()
   set(data --data ${copy})
 endif()
-execute_process(COMMAND ${EXE} --save-dir ${DIR} ${data} ${ARGS}
+execute_process(COMMAND ${EMULATOR} ${EXE} --save-dir ${DIR} ${data} ${ARGS}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 280)
 if(NOT "${RC}" STREQUAL "" AND NOT rc EQUAL "${RC}")
   message(FATAL_ERROR "scenario failed: exit ${rc}, expected ${RC}\n--- output ---\n${out}${err}")
@@ -36,6 +47,22 @@ foreach(re IN LISTS REJECT)
     string(APPEND failed "  rejected: ${re}\n")
   endif()
 endforeach()
+if(SCREENSHOT)
+  if(NOT EXISTS ${SCREENSHOT})
+    string(APPEND failed "  no screenshot at ${SCREENSHOT}\n")
+  else()
+    # The PNG signature, then the header chunk's width and height (big-endian).
+    file(READ ${SCREENSHOT} head LIMIT 24 HEX)
+    string(SUBSTRING "${head}" 0 16 signature)
+    string(SUBSTRING "${head}" 32 8 w)
+    string(SUBSTRING "${head}" 40 8 h)
+    math(EXPR w "0x${w}")
+    math(EXPR h "0x${h}")
+    if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT "${w}x${h}" STREQUAL "${SCREENSHOT_SIZE}")
+      string(APPEND failed "  screenshot is not a ${SCREENSHOT_SIZE} PNG (${signature}, ${w}x${h})\n")
+    endif()
+  endif()
+endif()
 if(failed)
   message(FATAL_ERROR "scenario failed (exit ${rc}):\n${failed}--- output ---\n${all}")
 endif()

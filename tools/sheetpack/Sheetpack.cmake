@@ -16,9 +16,10 @@ function(vantor_sheet)
   set(png ${out_dir}/${ARG_NAME}.png)
   set(plist ${out_dir}/${ARG_NAME}.plist)
   set(dep ${CMAKE_CURRENT_BINARY_DIR}/sheet_${ARG_NAME}.d)
+  # The tool named by its target: a cross build runs it through the emulator.
   add_custom_command(
     OUTPUT ${png} ${plist}
-    COMMAND $<TARGET_FILE:sheetpack> --manifest ${manifest} --name ${ARG_NAME} --out-dir ${out_dir} --depfile ${dep}
+    COMMAND sheetpack --manifest ${manifest} --name ${ARG_NAME} --out-dir ${out_dir} --depfile ${dep}
     DEPENDS sheetpack ${manifest}
     DEPFILE ${dep}
     COMMENT "Packing sheet ${ARG_NAME}"

@@ -1,11 +1,14 @@
 #include "Sheetpack.h"
 
+#include "ToolText.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -20,37 +23,12 @@ namespace {
 
 using Colour = std::array<uint8_t, 4>;
 
-std::string where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-std::vector<std::string> words(const std::string& s) {
-    std::vector<std::string> out;
-    std::istringstream in(s);
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : text) {
-        if (c == '\n') {
-            out.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
-}
+using tooltext::lines;
+using tooltext::readFile;
+using tooltext::trim;
+using tooltext::where;
+using tooltext::words;
+using tooltext::xmlEscaped;
 
 bool validName(const std::string& n) {
     if (n.empty() || n.size() > 200) return false;
@@ -92,14 +70,6 @@ std::string numbered(const std::string& base, int i) {
     return base + buf;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
-}
 
 }  // namespace
 
@@ -345,19 +315,6 @@ std::string num(float v) {
     return buf;
 }
 
-std::string xmlEscaped(const std::string& s) {
-    std::string o;
-    for (char c : s) {
-        switch (c) {
-        case '&': o += "&amp;"; break;
-        case '<': o += "&lt;"; break;
-        case '>': o += "&gt;"; break;
-        case '"': o += "&quot;"; break;
-        default: o += c;
-        }
-    }
-    return o;
-}
 }  // namespace
 
 std::string plistText(const Sheet& sheet, const std::string& textureFileName) {
@@ -393,19 +350,141 @@ public:
 
     void run(const std::string& text) {
         int lineNo = 0;
+        std::vector<Line> src;
         for (const std::string& raw : lines(text)) {
             ++lineNo;
-            m_line = lineNo;
             std::string line = trim(raw);
             if (line.empty() || line[0] == ';') continue;
-            command(words(line));
+            src.push_back({lineNo, line, ""});
         }
+        m_file = m_path;
+        expand(src, 0, src.size());
         for (auto& [name, pic] : m_pictures)
             if (!m_omitted.count(name)) m_out.exported.emplace(name, std::move(pic));
     }
 
 private:
-    void fail(const std::string& msg) { m_errors.push_back(where(m_path, m_line) + msg); }
+    struct Line {
+        int no;
+        std::string text;
+        std::string file;  // empty: the manifest itself
+    };
+
+    static bool validVariable(const std::string& n) {
+        return !n.empty() && std::all_of(n.begin(), n.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        });
+    }
+
+    // The words of a line once every ${NAME} is replaced by its words, innermost first, so that
+    // ${skin_${K}} reads the variable named after K's value. False after reporting.
+    bool substitute(std::string text, std::vector<std::string>& out) {
+        for (int guard = 0; guard < 10000; ++guard) {
+            const size_t open = text.rfind("${");
+            if (open == std::string::npos) {
+                out = words(text);
+                return true;
+            }
+            const size_t close = text.find('}', open);
+            if (close == std::string::npos) {
+                fail("'${' without its '}'");
+                return false;
+            }
+            const std::string name = text.substr(open + 2, close - open - 2);
+            auto it = m_vars.find(name);
+            if (it == m_vars.end()) {
+                fail("no variable named '" + name + "'");
+                return false;
+            }
+            std::string value;
+            for (const auto& w : it->second) value += (value.empty() ? "" : " ") + w;
+            text.replace(open, close - open + 1, value);
+        }
+        fail("variables nest too deep");
+        return false;
+    }
+
+    // Runs the lines [b, e): "set NAME WORDS..." defines a variable, "for NAME in WORDS..." runs the
+    // lines up to its "end" once per word with ${NAME} that word, anything else is a command.
+    void expand(const std::vector<Line>& src, size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i) {
+            m_line = src[i].no;
+            m_file = src[i].file.empty() ? m_path : src[i].file;
+            const std::string first = words(src[i].text)[0];
+            if (first == "for") {
+                size_t close = i + 1;
+                for (int depth = 1; close < e; ++close) {
+                    const std::string w = words(src[close].text)[0];
+                    depth += w == "for" ? 1 : w == "end" ? -1 : 0;
+                    if (depth == 0) break;
+                }
+                if (close == e) {
+                    fail("\"for\" without its \"end\"");
+                    return;
+                }
+                std::vector<std::string> w;
+                if (substitute(src[i].text, w)) {
+                    if (w.size() < 4 || w[2] != "in" || !validVariable(w[1])) {
+                        fail("usage: for NAME in WORDS...");
+                    } else {
+                        const auto saved = m_vars.find(w[1]) == m_vars.end()
+                                               ? std::optional<std::vector<std::string>>()
+                                               : std::optional(m_vars[w[1]]);
+                        for (size_t k = 3; k < w.size(); ++k) {
+                            m_vars[w[1]] = {w[k]};
+                            expand(src, i + 1, close);
+                        }
+                        if (saved) m_vars[w[1]] = *saved;
+                        else m_vars.erase(w[1]);
+                    }
+                }
+                i = close;
+                continue;
+            }
+            std::vector<std::string> w;
+            if (!substitute(src[i].text, w) || w.empty()) continue;
+            if (w[0] == "end") {
+                fail("\"end\" without a \"for\"");
+            } else if (w[0] == "include") {
+                include(w);
+            } else if (w[0] == "set") {
+                if (w.size() < 2 || !validVariable(w[1])) {
+                    fail("usage: set NAME WORDS...");
+                } else {
+                    m_vars[w[1]] = std::vector<std::string>(w.begin() + 2, w.end());
+                }
+            } else {
+                command(w);
+            }
+        }
+    }
+
+    // "include FILE": the lines of another manifest file, here, with the variables set so far.
+    void include(const std::vector<std::string>& w) {
+        if (w.size() != 2) return fail("usage: include FILE");
+        if (m_includeDepth >= 8) return fail("includes nest more than 8 deep");
+        const std::string file = resolvePath(w[1]);
+        std::string text;
+        if (!readFile(file, text)) return fail("cannot read included file '" + file + "'");
+        m_out.inputs.push_back(file);
+        std::vector<Line> src;
+        int lineNo = 0;
+        for (const std::string& raw : lines(text)) {
+            ++lineNo;
+            std::string line = trim(raw);
+            if (line.empty() || line[0] == ';') continue;
+            src.push_back({lineNo, line, file});
+        }
+        const std::string outerFile = m_file;
+        const int outerLine = m_line;
+        ++m_includeDepth;
+        expand(src, 0, src.size());
+        --m_includeDepth;
+        m_file = outerFile;
+        m_line = outerLine;
+    }
+
+    void fail(const std::string& msg) { m_errors.push_back(where(m_file, m_line) + msg); }
 
     std::string resolvePath(const std::string& rel) const { return (m_dir / rel).lexically_normal().string(); }
 
@@ -414,7 +493,7 @@ private:
             fail("'" + name + "' is not a frame name (letters, digits, '_', '-', '.')");
             return false;
         }
-        auto [it, added] = m_defined.emplace(name, where(m_path, m_line));
+        auto [it, added] = m_defined.emplace(name, where(m_file, m_line));
         if (!added) {
             fail("'" + name + "' is already defined (" + it->second.substr(0, it->second.size() - 2) + ")");
             return false;
@@ -451,15 +530,18 @@ private:
             int p = std::atoi(w[1].c_str());
             if (w[1] != std::to_string(p) || p < 1 || p > 4) return fail("pad must be 1 to 4");
             m_out.pad = p;
-        } else if (cmd == "grid") {
-            if (!want(2, 2, "grid FILE")) return;
+        } else if (cmd == "grid" || cmd == "templates") {
+            if (!want(2, 2, cmd == "grid" ? "grid FILE" : "templates FILE")) return;
             std::string file = resolvePath(w[1]);
             std::string text;
             if (!readFile(file, text)) return fail("cannot read grid file '" + file + "'");
             m_out.inputs.push_back(file);
             std::vector<std::pair<std::string, Picture>> pics;
             parseGrid(text, file, pics, m_errors);
-            for (auto& [name, pic] : pics) add(name, std::move(pic));
+            for (auto& [name, pic] : pics) {
+                if (cmd == "templates") m_omitted.insert(name);
+                add(name, std::move(pic));
+            }
         } else if (cmd == "png") {
             if (!want(2, 3, "png FILE [NAME]")) return;
             std::string file = resolvePath(w[1]);
@@ -570,6 +652,25 @@ private:
                 }
                 add(derivedName(w[1], anyAnim, f), std::move(o));
             }
+        } else if (cmd == "canvas") {
+            if (!want(7, 7, "canvas NEW SOURCE WIDTH HEIGHT X Y")) return;
+            int v[4];
+            for (int k = 0; k < 4; ++k) {
+                v[k] = std::atoi(w[3 + static_cast<size_t>(k)].c_str());
+                if (w[3 + static_cast<size_t>(k)] != std::to_string(v[k]))
+                    return fail("canvas size and place '" + w[3 + static_cast<size_t>(k)] + "' is not a whole number");
+            }
+            if (v[0] < 1 || v[1] < 1 || v[0] > kMaxSheetSide || v[1] > kMaxSheetSide)
+                return fail("a canvas is 1 to " + std::to_string(kMaxSheetSide) + " pixels wide and high");
+            derive(w[1], w[2], [&](const Picture& p) {
+                Picture o(v[0], v[1]);
+                for (int y = 0; y < p.h; ++y)
+                    for (int x = 0; x < p.w; ++x) {
+                        const int cx = x + v[2], cy = y + v[3];
+                        if (cx >= 0 && cy >= 0 && cx < o.w && cy < o.h) std::copy(p.at(x, y), p.at(x, y) + 4, o.at(cx, cy));
+                    }
+                return o;
+            });
         } else if (cmd == "omit") {
             if (!want(2, 1000, "omit NAME...")) return;
             for (size_t i = 1; i < w.size(); ++i) {
@@ -614,6 +715,9 @@ private:
     std::map<std::string, Picture> m_pictures;
     std::map<std::string, std::string> m_defined;  // name -> where
     std::set<std::string> m_omitted;
+    std::map<std::string, std::vector<std::string>> m_vars;
+    std::string m_file;  // the file of the line being read
+    int m_includeDepth = 0;
 };
 
 }  // namespace
@@ -661,18 +765,7 @@ bool run(const std::string& manifestPath, const std::string& name, const std::st
         return false;
     }
     if (!depfile.empty()) {
-        auto esc = [](const std::string& p) {
-            std::string o;
-            for (char c : p) {
-                if (c == ' ' || c == '#' || c == '\\') o += '\\';
-                if (c == '$') o += '$';
-                o += c;
-            }
-            return o;
-        };
-        std::string d = esc(pngPath) + ":";
-        for (const auto& in : m.inputs) d += " " + esc(fs::absolute(in).lexically_normal().string());
-        d += "\n";
+        const std::string d = tooltext::depfileRule(pngPath, m.inputs);
         if (!fu.writeDataToFile(std::vector<uint8_t>(d.begin(), d.end()), depfile)) {
             errors.push_back(depfile + ": cannot write the dependency file");
             return false;

@@ -22,6 +22,9 @@
 //
 //   pad 2                          edge pixels repeated around each frame (1..4, default 2)
 //   grid tiles.grid                every picture of a grid file (paths relative to the manifest)
+//   templates hero.grid            the same, for deriving only: none of them is written to the sheet
+//   include hero_looks.inc         the lines of another manifest file, read here with the variables
+//                                  set so far (its mistakes are reported with its own name and lines)
 //   png art/star.png [NAME]        a PNG picture (named after the file unless NAME is given)
 //   alias NEW SRC                  the same picture under another name
 //   recolour NEW SRC #from>#to...  colours swapped; 6-digit colours match any alpha and keep it
@@ -29,7 +32,12 @@
 //   scale NEW SRC FACTOR           nearest-neighbour scaling (1.5, 2, ...)
 //   split NEW SRC ROW              NEW_top keeps the rows above ROW, NEW_bottom the rest, both on
 //                                  the full canvas so that the halves stay aligned
+//   canvas NEW SRC W H X Y         the picture on a clear W x H canvas, its top-left corner at (X, Y)
 //   omit NAME...                   used for deriving only, not written to the sheet
+//   set NAME WORDS...              a variable: ${NAME} in the lines after it stands for its words;
+//                                  ${a_${K}} is the variable named "a_" and K's value
+//   for NAME in WORDS...           the lines up to the matching "end" once per word, with ${NAME}
+//   end                            that word (loops nest)
 //
 // Each frame is trimmed to its visible pixels (the plist keeps the offset and the source size), its
 // edges are repeated `pad` pixels outwards so sampling never picks up a neighbour, and the frames are

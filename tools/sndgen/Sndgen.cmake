@@ -16,11 +16,12 @@ function(vantor_sound)
     set(out ${dir}/${S_NAME}.wav)
   endif()
   set(outputs ${out})
+  # The tool named by its target: a cross build runs it through the emulator.
   set(cmds COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-           COMMAND $<TARGET_FILE:sndgen> --in ${notes} --out ${out})
+           COMMAND sndgen --in ${notes} --out ${out})
   if(S_MONO_TWIN)
     list(APPEND outputs ${dir}/${S_NAME}_mono.ogg)
-    list(APPEND cmds COMMAND $<TARGET_FILE:sndgen> --in ${notes} --out ${dir}/${S_NAME}_mono.ogg --mono)
+    list(APPEND cmds COMMAND sndgen --in ${notes} --out ${dir}/${S_NAME}_mono.ogg --mono)
   endif()
   add_custom_command(OUTPUT ${outputs} ${cmds}
     DEPENDS sndgen ${notes}

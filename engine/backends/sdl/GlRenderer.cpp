@@ -230,6 +230,17 @@ struct GlRenderer::Impl {
         while (glGetError() != GL_NO_ERROR) {
         }
     }
+
+    // The steps of render(): the surface drawn into, its state, the list cut into draws and
+    // uploaded, then the draws themselves.
+    struct Surface;
+    class DrawPass;
+    bool surfaceOf(TargetHandle target, Surface& out);
+    void beginSurface(const Surface& s, bool clear, const Color4F& clearColor);
+    void cutBatches(const DrawList& list, bool use16);
+    void cutWholePiece(const DrawList& list, const DrawCommand& c);
+    void cutShortPieces(const DrawList& list, const DrawCommand& c);
+    void uploadBatches(const DrawList& list, bool use16);
 };
 
 namespace {
@@ -325,6 +336,9 @@ bool GlRenderer::init(std::string* error) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
     if (maxTex > 0) m_maxTextureSize = maxRb > 0 ? std::min(maxTex, maxRb) : maxTex;
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    if (maxViewport[0] > 0 && maxViewport[1] > 0) m_maxViewportSide = std::min(maxViewport[0], maxViewport[1]);
 
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m->windowFbo);
     m->drainErrors("context setup");
@@ -546,35 +560,34 @@ void GlRenderer::destroyTarget(TargetHandle target) {
 
 // --- drawing ----------------------------------------------------------------------------------------
 
-void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewport& viewport, bool clear,
-                        const Color4F& clearColor) {
-    if (!m->ready || viewport.width <= 0 || viewport.height <= 0) return;
-    GLuint fbo = static_cast<GLuint>(m->windowFbo);
-    int pixelWidth = m->windowWidth, pixelHeight = m->windowHeight;
-    int stencilBits = m->windowStencilBits;
-    if (target != 0) {
-        auto it = m->targets.find(target);
-        if (it == m->targets.end()) {
-            m->warnOnce("target" + std::to_string(target),
-                        "drawing into unknown target " + std::to_string(target));
-            return;
-        }
-        if (!m->textures.count(it->second.texture)) {
-            m->warnOnce("targettex" + std::to_string(target),
-                        "render target " + std::to_string(target) + " lost its texture");
-            return;
-        }
-        fbo = it->second.fbo;
-        pixelWidth = it->second.width;
-        pixelHeight = it->second.height;
-        stencilBits = 8;
-    }
-    if (pixelWidth <= 0 || pixelHeight <= 0) return;
+// Where one render() call draws: the window's framebuffer or a target's.
+struct GlRenderer::Impl::Surface {
+    GLuint fbo = 0;
+    int width = 0, height = 0;
+    int stencilBits = 8;
+    bool window = true;
+};
 
-    SavedState saved;
-    saved.save();
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, pixelWidth, pixelHeight);
+bool GlRenderer::Impl::surfaceOf(TargetHandle target, Surface& out) {
+    out = {static_cast<GLuint>(windowFbo), windowWidth, windowHeight, windowStencilBits, true};
+    if (target == 0) return true;
+    auto it = targets.find(target);
+    if (it == targets.end()) {
+        warnOnce("target" + std::to_string(target), "drawing into unknown target " + std::to_string(target));
+        return false;
+    }
+    if (!textures.count(it->second.texture)) {
+        warnOnce("targettex" + std::to_string(target),
+                 "render target " + std::to_string(target) + " lost its texture");
+        return false;
+    }
+    out = {it->second.fbo, it->second.width, it->second.height, 8, false};
+    return true;
+}
+
+void GlRenderer::Impl::beginSurface(const Surface& s, bool clear, const Color4F& clearColor) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glViewport(0, 0, s.width, s.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -585,115 +598,261 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
     if (clear) {
         glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (target == 0 && m->windowStencilDirty) {
+    } else if (s.window && windowStencilDirty) {
         glClear(GL_STENCIL_BUFFER_BIT);
     }
-    if (target == 0) m->windowStencilDirty = false;
+    if (s.window) windowStencilDirty = false;
+}
 
-    const uint64_t vertexCount = list.vertices.size();
-    const uint64_t indexCount = list.indices.size();
-    const bool shortIndices = m_forceShort || !m_uintIndices;
-
-    // Cut every triangle command into draws the index type can address; refuse ranges and indices
-    // outside the list so a bad list cannot make the driver read past its buffers.
-    m->pieces.clear();
-    m->shortIndices.clear();
-    m->commandPieces.assign(list.commands.size(), PieceRange{});
+// Cuts every triangle command into draws the index type can address; refuses ranges and indices
+// outside the list so a bad list cannot make the driver read past its buffers.
+void GlRenderer::Impl::cutBatches(const DrawList& list, bool use16) {
+    pieces.clear();
+    shortIndices.clear();
+    commandPieces.assign(list.commands.size(), PieceRange{});
     for (size_t i = 0; i < list.commands.size(); ++i) {
         const DrawCommand& c = list.commands[i];
         if (c.type != DrawCommand::Type::Triangles || c.count < 3) continue;
-        if (uint64_t{c.first} + c.count > indexCount) {
-            m->warnOnce("range", "draw command reaches past the index list");
+        if (uint64_t{c.first} + c.count > list.indices.size()) {
+            warnOnce("range", "draw command reaches past the index list");
             continue;
         }
-        const uint32_t* idx = list.indices.data() + c.first;
-        const uint32_t n = c.count - c.count % 3;
-        PieceRange& range = m->commandPieces[i];
-        range.first = static_cast<uint32_t>(m->pieces.size());
-        if (!shortIndices) {
-            uint32_t maxIndex = 0;
-            for (uint32_t k = 0; k < n; ++k) maxIndex = std::max(maxIndex, idx[k]);
-            if (maxIndex >= vertexCount) {
-                m->warnOnce("index", "draw command names a vertex past the vertex list");
-                continue;
-            }
-            m->pieces.push_back({uintptr_t{c.first} * sizeof(uint32_t), static_cast<GLsizei>(n), 0});
-        } else {
-            uint32_t start = 0, lo = std::numeric_limits<uint32_t>::max(), hi = 0;
-            auto flush = [&](uint32_t end) {
-                if (end <= start) return;
-                uintptr_t offset = m->shortIndices.size() * sizeof(uint16_t);
-                for (uint32_t k = start; k < end; ++k)
-                    m->shortIndices.push_back(static_cast<uint16_t>(idx[k] - lo));
-                m->pieces.push_back({offset, static_cast<GLsizei>(end - start), lo});
-            };
-            for (uint32_t k = 0; k < n; k += 3) {
-                uint32_t tlo = std::min({idx[k], idx[k + 1], idx[k + 2]});
-                uint32_t thi = std::max({idx[k], idx[k + 1], idx[k + 2]});
-                if (thi >= vertexCount || thi - tlo > 0xFFFF) {
-                    m->warnOnce("index16", "a triangle cannot be drawn with 16-bit indices");
-                    flush(k);
-                    start = k + 3;
-                    lo = std::numeric_limits<uint32_t>::max();
-                    hi = 0;
-                    continue;
-                }
-                uint32_t nlo = std::min(lo, tlo), nhi = std::max(hi, thi);
-                if (nhi - nlo > 0xFFFF) {
-                    flush(k);
-                    start = k;
-                    nlo = tlo;
-                    nhi = thi;
-                }
-                lo = nlo;
-                hi = nhi;
-            }
-            flush(n);
-        }
-        range.count = static_cast<uint32_t>(m->pieces.size()) - range.first;
-    }
-
-    if (!m->pieces.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(Vertex)),
-                     list.vertices.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo);
-        if (shortIndices)
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(m->shortIndices.size() * sizeof(uint16_t)),
-                         m->shortIndices.data(), GL_STREAM_DRAW);
+        PieceRange& range = commandPieces[i];
+        range.first = static_cast<uint32_t>(pieces.size());
+        if (use16)
+            cutShortPieces(list, c);
         else
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
-                         GL_STREAM_DRAW);
-        glEnableVertexAttribArray(kPositionAttrib);
-        glEnableVertexAttribArray(kTexCoordAttrib);
-        glEnableVertexAttribArray(kColorAttrib);
+            cutWholePiece(list, c);
+        range.count = static_cast<uint32_t>(pieces.size()) - range.first;
     }
-    const GLenum indexType = shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+}
 
-    // World points to clip space: y up in the window; flipped in a target so that its texture holds
-    // the picture top row first, like an uploaded one.
-    const float sy = target == 0 ? 2.0f / viewport.height : -2.0f / viewport.height;
-    const float ty = target == 0 ? -1.0f : 1.0f;
-    const GLfloat projection[16] = {2.0f / viewport.width, 0, 0, 0, 0, sy, 0, 0, 0, 0, -1, 0, -1, ty, 0, 1};
+// With 32-bit indices a command is one draw straight from the list's index buffer.
+void GlRenderer::Impl::cutWholePiece(const DrawList& list, const DrawCommand& c) {
+    const uint32_t* idx = list.indices.data() + c.first;
+    const uint32_t n = c.count - c.count % 3;
+    uint32_t maxIndex = 0;
+    for (uint32_t k = 0; k < n; ++k) maxIndex = std::max(maxIndex, idx[k]);
+    if (maxIndex >= list.vertices.size()) {
+        warnOnce("index", "draw command names a vertex past the vertex list");
+        return;
+    }
+    pieces.push_back({uintptr_t{c.first} * sizeof(uint32_t), static_cast<GLsizei>(n), 0});
+}
 
-    ProgramInfo* currentProgram = nullptr;
-    GLuint currentTexture = 0;
-    bool textureBound = false;
-    int currentBlend = -1;
-    uint64_t currentBase = std::numeric_limits<uint64_t>::max();
-    glActiveTexture(GL_TEXTURE0);
-
-    auto useProgram = [&](ProgramInfo* p) {
-        if (p == currentProgram) return;
-        currentProgram = p;
-        glUseProgram(p->id);
-        if (p->projection >= 0) glUniformMatrix4fv(p->projection, 1, GL_FALSE, projection);
+// With 16-bit indices a command becomes runs of whole triangles whose vertices lie within 65536 of
+// each other, each rebased to its lowest vertex. A triangle no run can hold is skipped.
+void GlRenderer::Impl::cutShortPieces(const DrawList& list, const DrawCommand& c) {
+    const uint32_t* idx = list.indices.data() + c.first;
+    const uint32_t n = c.count - c.count % 3;
+    const uint64_t vertexCount = list.vertices.size();
+    uint32_t start = 0, lo = std::numeric_limits<uint32_t>::max(), hi = 0;
+    auto flush = [&](uint32_t end) {
+        if (end <= start) return;
+        uintptr_t offset = shortIndices.size() * sizeof(uint16_t);
+        for (uint32_t k = start; k < end; ++k) shortIndices.push_back(static_cast<uint16_t>(idx[k] - lo));
+        pieces.push_back({offset, static_cast<GLsizei>(end - start), lo});
     };
-    auto setBlend = [&](BlendMode b) {
-        if (currentBlend == static_cast<int>(b)) return;
-        currentBlend = static_cast<int>(b);
+    for (uint32_t k = 0; k < n; k += 3) {
+        uint32_t tlo = std::min({idx[k], idx[k + 1], idx[k + 2]});
+        uint32_t thi = std::max({idx[k], idx[k + 1], idx[k + 2]});
+        if (thi >= vertexCount || thi - tlo > 0xFFFF) {
+            warnOnce("index16", "a triangle cannot be drawn with 16-bit indices");
+            flush(k);
+            start = k + 3;
+            lo = std::numeric_limits<uint32_t>::max();
+            hi = 0;
+            continue;
+        }
+        uint32_t nlo = std::min(lo, tlo), nhi = std::max(hi, thi);
+        if (nhi - nlo > 0xFFFF) {
+            flush(k);
+            start = k;
+            nlo = tlo;
+            nhi = thi;
+        }
+        lo = nlo;
+        hi = nhi;
+    }
+    flush(n);
+}
+
+void GlRenderer::Impl::uploadBatches(const DrawList& list, bool use16) {
+    if (pieces.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(Vertex)),
+                 list.vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    if (use16)
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortIndices.size() * sizeof(uint16_t)),
+                     shortIndices.data(), GL_STREAM_DRAW);
+    else
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+                     list.indices.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(kPositionAttrib);
+    glEnableVertexAttribArray(kTexCoordAttrib);
+    glEnableVertexAttribArray(kColorAttrib);
+}
+
+// The draws of one list on a begun surface: the commands in order, with the GL state they need set
+// only when it changes, and the stencil clips they open and close.
+//
+// Stencil clipping. Level n is the stencil value where the enclosing content may draw (0 outside
+// every clip). A stencil raises n to n+1 only where it is n, so overlapping stencil shapes and
+// nested clips both stay exact, and drawing the stencil again with decrement puts n back. An
+// inverted clip first raises the whole enclosing area to n+1 and then lowers its shape back to
+// n, so that its content, and any clip nested in it, works at n+1 as a plain clip's does; at its
+// end the area is lowered back to n.
+class GlRenderer::Impl::DrawPass {
+public:
+    DrawPass(Impl& impl, RenderStats& stats, const DrawList& list, const Surface& surface,
+             const Viewport& viewport, bool use16)
+        : m(impl),
+          m_stats(stats),
+          m_list(list),
+          m_viewport(viewport),
+          m_indexType(use16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT),
+          m_stencilBits(surface.stencilBits),
+          m_maxLevel(surface.stencilBits >= 8 ? 255 : (1 << std::max(surface.stencilBits, 0)) - 1) {
+        // World points to clip space: y up in the window; flipped in a target so that its texture
+        // holds the picture top row first, like an uploaded one.
+        const float sy = surface.window ? 2.0f / viewport.height : -2.0f / viewport.height;
+        const float ty = surface.window ? -1.0f : 1.0f;
+        const GLfloat projection[16] = {2.0f / viewport.width, 0, 0, 0, 0, sy, 0, 0, 0, 0, -1, 0, -1, ty, 0, 1};
+        std::memcpy(m_projection, projection, sizeof projection);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void run() {
+        for (size_t i = 0; i < m_list.commands.size(); ++i) {
+            const DrawCommand& c = m_list.commands[i];
+            switch (c.type) {
+            case DrawCommand::Type::Triangles:
+                if (m_inStencil)
+                    draw(i, true, m_clips.back().threshold);
+                else
+                    draw(i, false, 1.0f);
+                break;
+            case DrawCommand::Type::ClipBegin: beginClip(c); break;
+            case DrawCommand::Type::ClipContent: clipContent(); break;
+            case DrawCommand::Type::ClipEnd: endClip(i, c); break;
+            }
+        }
+        if (!m_clips.empty() || m_inStencil) {
+            // An unbalanced list would leave marks that clip the next frame.
+            m.warnOnce("unbalanced", "draw list leaves a clip open");
+            glStencilMask(0xFF);
+            glClear(GL_STENCIL_BUFFER_BIT);
+        }
+    }
+
+private:
+    struct OpenClip {
+        int level;
+        float threshold;
+        bool inverted;
+        bool active;  // false when the stencil has no room for another level: content draws unclipped
+    };
+
+    // --- clips ---
+
+    void beginClip(const DrawCommand& c) {
+        if (m_inStencil) {
+            ++m_ignoredClips;
+            return;
+        }
+        bool active = m_level < m_maxLevel && m_stencilBits > 0;
+        if (!active && m_stencilBits > 0) m.warnOnce("depth", "clips nested deeper than the stencil allows");
+        m_clips.push_back({m_level, c.alphaThreshold, c.inverted, active});
+        m_inStencil = true;
+        glEnable(GL_STENCIL_TEST);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilMask(active ? 0xFF : 0);
+        glStencilFunc(GL_EQUAL, m_level, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        if (c.inverted && active) {
+            drawCover();
+            // The shape's pieces lower their pixels once, however many of them overlap.
+            glStencilFunc(GL_EQUAL, m_level + 1, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+        }
+    }
+
+    void clipContent() {
+        if (m_inStencil && m_ignoredClips > 0) return;
+        if (!m_inStencil || m_clips.empty()) {
+            m.warnOnce("content", "clip content without a clip");
+            return;
+        }
+        m_inStencil = false;
+        if (m_clips.back().active) m_level = m_clips.back().level + 1;
+        drawContentAt();
+    }
+
+    // `i` is the ClipEnd command; its range names the stencil commands to draw again.
+    void endClip(size_t i, const DrawCommand& c) {
+        if (m_inStencil && m_ignoredClips > 0) {
+            --m_ignoredClips;
+            return;
+        }
+        if (m_clips.empty()) {
+            m.warnOnce("end", "clip end without a clip");
+            return;
+        }
+        OpenClip clip = m_clips.back();
+        m_clips.pop_back();
+        m_inStencil = false;
+        if (clip.active) {
+            glEnable(GL_STENCIL_TEST);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glStencilMask(0xFF);
+            glStencilFunc(GL_EQUAL, clip.level + 1, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+            if (clip.inverted) {
+                drawCover();  // the shape is at the enclosing level already
+            } else {
+                uint64_t end = std::min<uint64_t>(uint64_t{c.first} + c.count, i);
+                for (uint64_t k = c.first; k < end; ++k)
+                    if (m_list.commands[k].type == DrawCommand::Type::Triangles)
+                        draw(static_cast<size_t>(k), true, clip.threshold);
+            }
+        }
+        m_level = clip.level;  // back to where the enclosing content draws
+        drawContentAt();
+    }
+
+    // Colour on, stencil read-only at the current level (or off outside every clip).
+    void drawContentAt() {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        if (m_clips.empty()) {
+            glDisable(GL_STENCIL_TEST);
+        } else {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, m_level, 0xFF);
+        }
+    }
+
+    // --- draws ---
+
+    void useProgram(ProgramInfo* p) {
+        if (p == m_program) return;
+        m_program = p;
+        glUseProgram(p->id);
+        if (p->projection >= 0) glUniformMatrix4fv(p->projection, 1, GL_FALSE, m_projection);
+    }
+
+    void bindTexture(GLuint tex) {
+        if (m_textureBound && tex == m_texture) return;
+        glBindTexture(GL_TEXTURE_2D, tex);
+        m_texture = tex;
+        m_textureBound = true;
+    }
+
+    void setBlend(BlendMode b) {
+        if (m_blend == static_cast<int>(b)) return;
+        m_blend = static_cast<int>(b);
         switch (b) {
         case BlendMode::Alpha:
             glEnable(GL_BLEND);
@@ -705,217 +864,136 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
             break;
         case BlendMode::Opaque: glDisable(GL_BLEND); break;
         }
-    };
-    // Draws command `i`, as colour or (stencilPass) as a stencil shape with that alpha threshold.
-    auto draw = [&](size_t i, bool stencilPass, float threshold) {
-        const PieceRange& range = m->commandPieces[i];
-        if (range.count == 0) return;
-        const DrawCommand& c = list.commands[i];
-        bool useThreshold = stencilPass && threshold < 1.0f;
-        if (useThreshold) {
-            useProgram(&m->thresholdProgram);
-            if (m->thresholdLocation >= 0) glUniform1f(m->thresholdLocation, threshold);
-        } else {
-            ProgramInfo* p = &m->defaultProgram;
-            if (c.program != 0) {
-                auto it = m->programs.find(c.program);
-                if (it != m->programs.end())
-                    p = &it->second;
-                else
-                    m->warnOnce(
-                        "program" + std::to_string(c.program),
-                        "unknown program " + std::to_string(c.program) + ", drawing with the default");
-            }
-            useProgram(p);
-            if (c.uniforms)
-                for (const Uniform& u : *c.uniforms) {
-                    GLint loc = p->location(u.name);
-                    if (loc < 0) continue;
-                    switch (u.count) {
-                    case 1: glUniform1fv(loc, 1, u.v); break;
-                    case 2: glUniform2fv(loc, 1, u.v); break;
-                    case 3: glUniform3fv(loc, 1, u.v); break;
-                    case 4: glUniform4fv(loc, 1, u.v); break;
-                    default: break;
-                    }
-                }
-        }
-        GLuint tex = m->white;
-        if (c.texture != 0) {
-            auto it = m->textures.find(c.texture);
-            if (it != m->textures.end())
-                tex = it->second.id;
+    }
+
+    // The command's own program with its uniforms; the default one for a program not known.
+    void useCommandProgram(const DrawCommand& c) {
+        ProgramInfo* p = &m.defaultProgram;
+        if (c.program != 0) {
+            auto it = m.programs.find(c.program);
+            if (it != m.programs.end())
+                p = &it->second;
             else
-                m->warnOnce("texture" + std::to_string(c.texture),
-                            "unknown texture " + std::to_string(c.texture) + ", drawing white");
+                m.warnOnce("program" + std::to_string(c.program),
+                           "unknown program " + std::to_string(c.program) + ", drawing with the default");
         }
-        if (!textureBound || tex != currentTexture) {
-            glBindTexture(GL_TEXTURE_2D, tex);
-            currentTexture = tex;
-            textureBound = true;
+        useProgram(p);
+        if (!c.uniforms) return;
+        for (const Uniform& u : *c.uniforms) {
+            GLint loc = p->location(u.name);
+            if (loc < 0) continue;
+            switch (u.count) {
+            case 1: glUniform1fv(loc, 1, u.v); break;
+            case 2: glUniform2fv(loc, 1, u.v); break;
+            case 3: glUniform3fv(loc, 1, u.v); break;
+            case 4: glUniform4fv(loc, 1, u.v); break;
+            default: break;
+            }
         }
+    }
+
+    GLuint textureOf(const DrawCommand& c) {
+        if (c.texture == 0) return m.white;
+        auto it = m.textures.find(c.texture);
+        if (it != m.textures.end()) return it->second.id;
+        m.warnOnce("texture" + std::to_string(c.texture),
+                   "unknown texture " + std::to_string(c.texture) + ", drawing white");
+        return m.white;
+    }
+
+    // Points the attributes at the vertex a piece's indices count from.
+    void setBaseVertex(uint32_t baseVertex) {
+        if (baseVertex == m_base) return;
+        m_base = baseVertex;
+        auto base = static_cast<uintptr_t>(baseVertex) * sizeof(Vertex);
+        glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+        glVertexAttribPointer(kTexCoordAttrib, 2, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+        glVertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
+    }
+
+    // Draws command `i`, as colour or (stencilPass) as a stencil shape with that alpha threshold.
+    void draw(size_t i, bool stencilPass, float threshold) {
+        const PieceRange& range = m.commandPieces[i];
+        if (range.count == 0) return;
+        const DrawCommand& c = m_list.commands[i];
+        if (stencilPass && threshold < 1.0f) {
+            useProgram(&m.thresholdProgram);
+            if (m.thresholdLocation >= 0) glUniform1f(m.thresholdLocation, threshold);
+        } else {
+            useCommandProgram(c);
+        }
+        bindTexture(textureOf(c));
         if (!stencilPass) setBlend(c.blend);
         for (uint32_t k = range.first; k < range.first + range.count; ++k) {
-            const Piece& piece = m->pieces[k];
-            if (piece.baseVertex != currentBase) {
-                currentBase = piece.baseVertex;
-                auto base = static_cast<uintptr_t>(piece.baseVertex) * sizeof(Vertex);
-                glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, kStride,
-                                      reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
-                glVertexAttribPointer(kTexCoordAttrib, 2, GL_FLOAT, GL_FALSE, kStride,
-                                      reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
-                glVertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                                      reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
-            }
-            glDrawElements(GL_TRIANGLES, piece.count, indexType, reinterpret_cast<const void*>(piece.offset));
+            const Piece& piece = m.pieces[k];
+            setBaseVertex(piece.baseVertex);
+            glDrawElements(GL_TRIANGLES, piece.count, m_indexType, reinterpret_cast<const void*>(piece.offset));
             ++m_stats.drawCalls;
             m_stats.triangles += static_cast<uint64_t>(piece.count) / 3;
         }
-    };
+    }
 
     // Draws the whole viewport as a stencil shape (colour writes are off in stencil passes).
-    auto drawCover = [&]() {
-        const float w = static_cast<float>(viewport.width), h = static_cast<float>(viewport.height);
+    void drawCover() {
+        const float w = m_viewport.width, h = m_viewport.height;
         const Vertex cover[4] = {{-1, -1, 0, 0, {255, 255, 255, 255}},
                                  {w + 1, -1, 0, 0, {255, 255, 255, 255}},
                                  {-1, h + 1, 0, 0, {255, 255, 255, 255}},
                                  {w + 1, h + 1, 0, 0, {255, 255, 255, 255}}};
-        useProgram(&m->defaultProgram);
-        if (!textureBound || currentTexture != m->white) {
-            glBindTexture(GL_TEXTURE_2D, m->white);
-            currentTexture = m->white;
-            textureBound = true;
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, m->coverVbo);
+        useProgram(&m.defaultProgram);
+        bindTexture(m.white);
+        glBindBuffer(GL_ARRAY_BUFFER, m.coverVbo);
         glBufferData(GL_ARRAY_BUFFER, sizeof cover, cover, GL_STREAM_DRAW);
         glEnableVertexAttribArray(kPositionAttrib);
         glEnableVertexAttribArray(kTexCoordAttrib);
         glEnableVertexAttribArray(kColorAttrib);
-        glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, kStride,
-                              reinterpret_cast<const void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(kTexCoordAttrib, 2, GL_FLOAT, GL_FALSE, kStride,
-                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
-        glVertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                              reinterpret_cast<const void*>(offsetof(Vertex, color)));
+        m_base = std::numeric_limits<uint64_t>::max();
+        setBaseVertex(0);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++m_stats.drawCalls;
         m_stats.triangles += 2;
         // The list's vertices again for the next draw.
-        glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
-        currentBase = std::numeric_limits<uint64_t>::max();
-    };
-
-    // Stencil clipping. Level n is the stencil value where the enclosing content may draw (0 outside
-    // every clip). A stencil raises n to n+1 only where it is n, so overlapping stencil shapes and
-    // nested clips both stay exact, and drawing the stencil again with decrement puts n back. An
-    // inverted clip first raises the whole enclosing area to n+1 and then lowers its shape back to
-    // n, so that its content, and any clip nested in it, works at n+1 as a plain clip's does; at its
-    // end the area is lowered back to n.
-    struct OpenClip {
-        int level;
-        float threshold;
-        bool inverted;
-        bool active;  // false when the stencil has no room for another level: content draws unclipped
-    };
-    std::vector<OpenClip> clips;
-    const int maxLevel = stencilBits >= 8 ? 255 : (1 << std::max(stencilBits, 0)) - 1;
-    int level = 0;  // where content draws now
-    bool inStencil = false;
-    int ignoredClips = 0;  // clips inside a stencil: their geometry just marks the outer stencil
-
-    auto drawContentAt = [&]() {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilMask(0);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        if (clips.empty()) {
-            glDisable(GL_STENCIL_TEST);
-        } else {
-            glEnable(GL_STENCIL_TEST);
-            glStencilFunc(GL_EQUAL, level, 0xFF);
-        }
-    };
-
-    for (size_t i = 0; i < list.commands.size(); ++i) {
-        const DrawCommand& c = list.commands[i];
-        switch (c.type) {
-        case DrawCommand::Type::Triangles:
-            if (inStencil)
-                draw(i, true, clips.back().threshold);
-            else
-                draw(i, false, 1.0f);
-            break;
-        case DrawCommand::Type::ClipBegin: {
-            if (inStencil) {
-                ++ignoredClips;
-                break;
-            }
-            bool active = level < maxLevel && stencilBits > 0;
-            if (!active && stencilBits > 0)
-                m->warnOnce("depth", "clips nested deeper than the stencil allows");
-            clips.push_back({level, c.alphaThreshold, c.inverted, active});
-            inStencil = true;
-            glEnable(GL_STENCIL_TEST);
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            glStencilMask(active ? 0xFF : 0);
-            glStencilFunc(GL_EQUAL, level, 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-            if (c.inverted && active) {
-                drawCover();
-                // The shape's pieces lower their pixels once, however many of them overlap.
-                glStencilFunc(GL_EQUAL, level + 1, 0xFF);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-            }
-            break;
-        }
-        case DrawCommand::Type::ClipContent:
-            if (inStencil && ignoredClips > 0) break;
-            if (!inStencil || clips.empty()) {
-                m->warnOnce("content", "clip content without a clip");
-                break;
-            }
-            inStencil = false;
-            if (clips.back().active) level = clips.back().level + 1;
-            drawContentAt();
-            break;
-        case DrawCommand::Type::ClipEnd: {
-            if (inStencil && ignoredClips > 0) {
-                --ignoredClips;
-                break;
-            }
-            if (clips.empty()) {
-                m->warnOnce("end", "clip end without a clip");
-                break;
-            }
-            OpenClip clip = clips.back();
-            clips.pop_back();
-            inStencil = false;
-            if (clip.active) {
-                glEnable(GL_STENCIL_TEST);
-                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                glStencilMask(0xFF);
-                glStencilFunc(GL_EQUAL, clip.level + 1, 0xFF);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-                if (clip.inverted) {
-                    drawCover();  // the shape is at the enclosing level already
-                } else {
-                    uint64_t end = std::min<uint64_t>(uint64_t{c.first} + c.count, i);
-                    for (uint64_t k = c.first; k < end; ++k)
-                        if (list.commands[k].type == DrawCommand::Type::Triangles)
-                            draw(static_cast<size_t>(k), true, clip.threshold);
-                }
-            }
-            level = clip.level;  // back to where the enclosing content draws
-            drawContentAt();
-            break;
-        }
-        }
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        m_base = std::numeric_limits<uint64_t>::max();
     }
-    if (!clips.empty() || inStencil) {
-        // An unbalanced list would leave marks that clip the next frame.
-        m->warnOnce("unbalanced", "draw list leaves a clip open");
-        glStencilMask(0xFF);
-        glClear(GL_STENCIL_BUFFER_BIT);
-    }
+
+    Impl& m;
+    RenderStats& m_stats;
+    const DrawList& m_list;
+    const Viewport m_viewport;
+    const GLenum m_indexType;
+    GLfloat m_projection[16];
+
+    ProgramInfo* m_program = nullptr;
+    GLuint m_texture = 0;
+    bool m_textureBound = false;
+    int m_blend = -1;
+    uint64_t m_base = std::numeric_limits<uint64_t>::max();
+
+    const int m_stencilBits;
+    const int m_maxLevel;
+    std::vector<OpenClip> m_clips;
+    int m_level = 0;  // where content draws now
+    bool m_inStencil = false;
+    int m_ignoredClips = 0;  // clips inside a stencil: their geometry just marks the outer stencil
+};
+
+void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewport& viewport, bool clear,
+                        const Color4F& clearColor) {
+    if (!m->ready || viewport.width <= 0 || viewport.height <= 0) return;
+    Impl::Surface surface;
+    if (!m->surfaceOf(target, surface) || surface.width <= 0 || surface.height <= 0) return;
+
+    SavedState saved;
+    saved.save();
+    m->beginSurface(surface, clear, clearColor);
+    const bool use16 = m_forceShort || !m_uintIndices;
+    m->cutBatches(list, use16);
+    m->uploadBatches(list, use16);
+    Impl::DrawPass(*m, m_stats, list, surface, viewport, use16).run();
     m->checkErrors("render");
     saved.restore();
 }
@@ -964,6 +1042,10 @@ bool GlRenderer::readPixels(TargetHandle target, int width, int height, std::vec
 void GlRenderer::present() {
     ++m_stats.frames;
     m->windowStencilDirty = true;
+    // A swap shows the frame and sends its drawing off, except on a surface with nothing to show
+    // (the offscreen video driver), where it does nothing: there the driver would pile frames up
+    // and draw many of them at once, in one very long frame.
+    glFlush();
     if (m_presentHook) m_presentHook();
 }
 

@@ -47,6 +47,8 @@ public:
     bool readPixels(TargetHandle target, int width, int height, std::vector<uint8_t>& rgba) override;
     void present() override;
     int maxTextureSize() const override { return m_maxTextureSize; }
+    // The largest side the window's viewport can have; beyond it nothing is drawn.
+    int maxViewportSide() const { return m_maxViewportSide; }
 
     // What the context offers, as found by init().
     bool hasUintIndices() const { return m_uintIndices; }
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<Impl> m;
     std::function<void()> m_presentHook;
     int m_maxTextureSize = 2048;
+    int m_maxViewportSide = 2048;
     bool m_uintIndices = false;
     bool m_packedDepthStencil = false;
     bool m_forceShort = false;

@@ -92,6 +92,7 @@ struct SdlBackend::Impl {
     bool sdlStarted = false;
     bool ready = false;
     int64_t frames = 0;
+    ScriptFeeder feeder;
 };
 
 SdlBackend::SdlBackend() : m(std::make_unique<Impl>()) {}
@@ -190,6 +191,13 @@ bool SdlBackend::init(const BackendOptions& options, std::string* error) {
         return false;
     };
     if (options.width <= 0 || options.height <= 0) return fail("the window size must be positive");
+    if (!options.scriptFile.empty()) {
+        InputScript script;
+        std::string why;
+        if (!InputScript::load(options.scriptFile, &script, &why)) return fail(why);
+        m->feeder.setScript(std::move(script));
+    }
+    m->feeder.setCondition(options.scriptCondition);
     if (options.seed) Application::instance().setFixedRandomSeed(options.seed);
 
     // Fingers come as finger events and the mouse as mouse events, never one dressed as the other.
@@ -219,6 +227,8 @@ bool SdlBackend::init(const BackendOptions& options, std::string* error) {
     SDL_GL_GetDrawableSize(m->window, &dw, &dh);
     SDL_GetWindowSize(m->window, &ww, &wh);
     m->renderer->setWindowPixelSize(dw, dh);
+    // A screenshot too large to be taken is refused now, not after the whole run.
+    if (!options.screenshot.empty() && !screenshotFits(dw, dh, &why)) return fail(why);
     SDL_Window* window = m->window;
     m->renderer->setPresentHook([window] { SDL_GL_SwapWindow(window); });
     Renderer::setCurrent(m->renderer.get());
@@ -285,12 +295,12 @@ int SdlBackend::run(ApplicationDelegate& delegate) {
     if (!delegate.applicationDidFinishLaunching()) {
         rc = 1;
     } else {
-        frameLoop();
+        rc = frameLoop();
         if (!m->options.screenshot.empty()) {
             std::string why;
             if (!writeScreenshot(m->options.screenshot, &why)) {
                 logAt(LogLevel::Error, "sdl: %s", why.c_str());
-                rc = 1;
+                if (rc == 0) rc = 1;
             }
         }
     }
@@ -298,20 +308,41 @@ int SdlBackend::run(ApplicationDelegate& delegate) {
     return rc;
 }
 
+void SdlBackend::setScript(InputScript script) { m->feeder.setScript(std::move(script)); }
+
 int SdlBackend::frameLoop() {
     Director* d = Director::getInstance();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const bool scripted = !m->feeder.script().empty();
     const int64_t limit = m->options.frames;
+    // A scripted run without a limit stops once its last line has run (ScriptFeeder::stopFrame).
+    const bool defaulted = limit < 0 && scripted;
+    const auto feed = [this](const ScriptEvent& ev) { m->events.feed(ev); };
     m->frames = 0;
+    m->feeder.restart();
+    int rc = 0;
     uint64_t last = 0;
     while (!d->hasEnded() && (limit < 0 || m->frames < limit)) {
-        if (!d->isAnimating()) {
+        if (defaulted && m->feeder.finished() && m->frames >= m->feeder.stopFrame()) break;
+        if (!d->isAnimating() && !scripted) {
             m->events.wait(100);  // nothing to draw: sleep until something happens
             last = 0;             // and do not count the idle time as a frame's
             continue;
         }
         m->events.pump();
+        if (scripted && !m->feeder.feed(m->frames, feed)) {
+            std::fprintf(stderr, "%s\n", m->feeder.failure().c_str());
+            rc = kExitScriptWaitFailed;
+            break;
+        }
         if (d->hasEnded()) break;
+        if (scripted && !d->isAnimating()) {
+            // A stopped loop draws and updates nothing, but the script's frames go on.
+            ++m->frames;
+            last = 0;
+            SDL_Delay(static_cast<Uint32>(std::max(d->getAnimationInterval(), 0.0) * 1000.0));
+            continue;
+        }
         const uint64_t start = SDL_GetPerformanceCounter();
         const double interval = std::max(d->getAnimationInterval(), 0.0);
         double dt = last ? static_cast<double>(start - last) / freq : interval;
@@ -321,7 +352,33 @@ int SdlBackend::frameLoop() {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
         if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
     }
-    return static_cast<int>(m->frames);
+    if (rc == 0 && defaulted && !d->hasEnded())
+        std::fprintf(stderr,
+                     "sdl backend: no frame limit given, stopped %lld frames after the script's last line "
+                     "(%lld frames)\n",
+                     static_cast<long long>(InputScript::kFramesAfterLastLine),
+                     static_cast<long long>(m->frames));
+    if (rc == 0 && limit >= 0 && !d->hasEnded()) {
+        const std::string cut = m->feeder.unfinishedWait();
+        if (!cut.empty()) std::fprintf(stderr, "sdl backend: the frame limit came while %s\n", cut.c_str());
+    }
+    return rc;
+}
+
+int SdlBackend::screenshotLimit() const {
+    int limit = Image::kMaxSide;
+    if (m->renderer) limit = std::min(limit, m->renderer->maxViewportSide());
+    return limit;
+}
+
+bool SdlBackend::screenshotFits(int width, int height, std::string* error) const {
+    const int limit = screenshotLimit();
+    if (width <= limit && height <= limit) return true;
+    if (error)
+        *error = "a screenshot of " + std::to_string(width) + "x" + std::to_string(height) +
+                 " pixels is larger than the renderer can save: at most " + std::to_string(limit) +
+                 " pixels a side";
+    return false;
 }
 
 bool SdlBackend::writeScreenshot(const std::string& path, std::string* error) {
@@ -333,6 +390,7 @@ bool SdlBackend::writeScreenshot(const std::string& path, std::string* error) {
     Director::getInstance()->drawScene();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m->window, &w, &h);
+    if (!screenshotFits(w, h, error)) return false;
     std::vector<uint8_t> pixels;
     if (!m->renderer->readPixels(0, w, h, pixels)) return fail("the window cannot be read back");
     Image image;

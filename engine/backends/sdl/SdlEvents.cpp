@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "backends/null/InputScript.h"
 #include "base/Director.h"
 #include "input/EventDispatcher.h"
 #include "input/KeyCode.h"
@@ -22,35 +27,43 @@ int buttonBit(uint8_t button) {
     }
 }
 
+// The keys outside the letter and digit runs. Where two keys give one engine key, the first is the
+// one a script's key stands for.
+struct KeyPair {
+    SDL_Keycode sdl;
+    KeyCode key;
+};
+constexpr KeyPair kKeys[] = {
+    {SDLK_LEFT, KeyCode::LeftArrow},      {SDLK_RIGHT, KeyCode::RightArrow},
+    {SDLK_UP, KeyCode::UpArrow},          {SDLK_DOWN, KeyCode::DownArrow},
+    {SDLK_SPACE, KeyCode::Space},         {SDLK_RETURN, KeyCode::Enter},
+    {SDLK_KP_ENTER, KeyCode::Enter},      {SDLK_ESCAPE, KeyCode::Escape},
+    {SDLK_AC_BACK, KeyCode::Escape},      {SDLK_TAB, KeyCode::Tab},
+    {SDLK_PAGEUP, KeyCode::PageUp},       {SDLK_PAGEDOWN, KeyCode::PageDown},
+    {SDLK_LSHIFT, KeyCode::ShiftLeft},    {SDLK_RSHIFT, KeyCode::ShiftRight},
+    {SDLK_LCTRL, KeyCode::CtrlLeft},      {SDLK_RCTRL, KeyCode::CtrlRight},
+    {SDLK_LALT, KeyCode::AltLeft},        {SDLK_RALT, KeyCode::AltRight},
+    {SDLK_BACKSPACE, KeyCode::Backspace}, {SDLK_KP_0, KeyCode::Num0},
+};
+
 }  // namespace
 
 int SdlEvents::keyCode(int32_t k) {
     if (k >= SDLK_a && k <= SDLK_z) return keyValue(KeyCode::A) + (k - SDLK_a);
     if (k >= SDLK_0 && k <= SDLK_9) return keyValue(KeyCode::Num0) + (k - SDLK_0);
     if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return keyValue(KeyCode::Num1) + (k - SDLK_KP_1);
-    switch (k) {
-    case SDLK_KP_0: return keyValue(KeyCode::Num0);
-    case SDLK_LEFT: return keyValue(KeyCode::LeftArrow);
-    case SDLK_RIGHT: return keyValue(KeyCode::RightArrow);
-    case SDLK_UP: return keyValue(KeyCode::UpArrow);
-    case SDLK_DOWN: return keyValue(KeyCode::DownArrow);
-    case SDLK_SPACE: return keyValue(KeyCode::Space);
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return keyValue(KeyCode::Enter);
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return keyValue(KeyCode::Escape);
-    case SDLK_TAB: return keyValue(KeyCode::Tab);
-    case SDLK_PAGEUP: return keyValue(KeyCode::PageUp);
-    case SDLK_PAGEDOWN: return keyValue(KeyCode::PageDown);
-    case SDLK_LSHIFT: return keyValue(KeyCode::ShiftLeft);
-    case SDLK_RSHIFT: return keyValue(KeyCode::ShiftRight);
-    case SDLK_LCTRL: return keyValue(KeyCode::CtrlLeft);
-    case SDLK_RCTRL: return keyValue(KeyCode::CtrlRight);
-    case SDLK_LALT: return keyValue(KeyCode::AltLeft);
-    case SDLK_RALT: return keyValue(KeyCode::AltRight);
-    case SDLK_BACKSPACE: return keyValue(KeyCode::Backspace);
-    default: return 0;
-    }
+    for (const KeyPair& p : kKeys)
+        if (p.sdl == k) return keyValue(p.key);
+    return 0;
+}
+
+int32_t SdlEvents::sdlKeyCode(int engineKey) {
+    const int a = keyValue(KeyCode::A), zero = keyValue(KeyCode::Num0);
+    if (engineKey >= a && engineKey < a + 26) return SDLK_a + (engineKey - a);
+    if (engineKey >= zero && engineKey < zero + 10) return SDLK_0 + (engineKey - zero);
+    for (const KeyPair& p : kKeys)
+        if (keyValue(p.key) == engineKey) return p.sdl;
+    return 0;
 }
 
 void SdlEvents::syncTextInput() {
@@ -140,14 +153,21 @@ void SdlEvents::mouseButton(const SDL_Event& e, bool down) {
     }
 }
 
-void SdlEvents::finger(const SDL_Event& e) {
-    int w = 0, h = 0;
+// The window's size in points, or the visible size without a window: what finger positions are
+// fractions of.
+void SdlEvents::fingerArea(int& w, int& h) const {
+    w = h = 0;
     if (m_window) SDL_GetWindowSize(m_window, &w, &h);
     if (w <= 0 || h <= 0) {
         Size s = Director::getInstance()->getVisibleSize();
         w = static_cast<int>(s.width);
         h = static_cast<int>(s.height);
     }
+}
+
+void SdlEvents::finger(const SDL_Event& e) {
+    int w = 0, h = 0;
+    fingerArea(w, h);
     const float x = e.tfinger.x * static_cast<float>(w), y = e.tfinger.y * static_cast<float>(h);
     const int64_t fid = e.tfinger.fingerId;
     EventDispatcher& d = dispatcher();
@@ -207,11 +227,7 @@ void SdlEvents::window(const SDL_Event& e) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
         // The release of a button or finger held now would never arrive.
-        if (m_buttons || !m_fingers.empty()) {
-            m_buttons = 0;
-            m_fingers.clear();
-            dispatcher().cancelAllTouches();
-        }
+        cancelAll();
         Application::instance().enterBackground();
         break;
     case SDL_WINDOWEVENT_RESTORED:
@@ -225,6 +241,128 @@ void SdlEvents::window(const SDL_Event& e) {
         break;
     default: break;
     }
+}
+
+void SdlEvents::cancelAll() {
+    if (!m_buttons && m_fingers.empty()) return;
+    m_buttons = 0;
+    m_fingers.clear();
+    dispatcher().cancelAllTouches();
+}
+
+void SdlEvents::cancelTouch(int id, float x, float y) {
+    if (id == 0 && m_buttons) {
+        m_buttons = 0;
+        dispatcher().touchCancelled(0, x, y, 0);
+        return;
+    }
+    auto it = m_fingers.find(id);
+    if (it == m_fingers.end()) return;
+    int touch = it->second;
+    m_fingers.erase(it);
+    dispatcher().touchCancelled(touch, x, y, 0);
+}
+
+void SdlEvents::feed(const ScriptEvent& ev) {
+    using Kind = ScriptEvent::Kind;
+    SDL_Event e{};
+    switch (ev.kind) {
+    case Kind::Down:
+    case Kind::Move:
+    case Kind::Up: feedTouch(ev); return;
+    case Kind::Cancel: cancelTouch(ev.id, ev.x, ev.y); return;
+    case Kind::CancelAll: cancelAll(); return;
+    case Kind::KeyDown:
+    case Kind::KeyUp: feedKey(ev.key, ev.kind == Kind::KeyDown); return;
+    case Kind::Backspace:
+    case Kind::Return: {
+        const int key = keyValue(ev.kind == Kind::Backspace ? KeyCode::Backspace : KeyCode::Enter);
+        feedKey(key, true);
+        feedKey(key, false);
+        return;
+    }
+    case Kind::Hover:
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = ev.hoverX;
+        e.motion.y = ev.hoverY;
+        handle(e);
+        return;
+    case Kind::Text: {
+        // A text event holds at most 31 bytes: longer text comes in pieces cut between characters.
+        constexpr size_t kRoom = sizeof(e.text.text) - 1;
+        for (size_t at = 0; at < ev.text.size();) {
+            size_t n = std::min(kRoom, ev.text.size() - at);
+            while (n < ev.text.size() - at && n > 0 &&
+                   (static_cast<unsigned char>(ev.text[at + n]) & 0xC0) == 0x80)
+                --n;
+            e = SDL_Event{};
+            e.type = SDL_TEXTINPUT;
+            std::memcpy(e.text.text, ev.text.data() + at, n);
+            handle(e);
+            at += n;
+        }
+        return;
+    }
+    case Kind::Background: e.type = SDL_APP_WILLENTERBACKGROUND; break;
+    case Kind::Foreground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    case Kind::End: e.type = SDL_QUIT; break;
+    }
+    handle(e);
+}
+
+void SdlEvents::feedTouch(const ScriptEvent& ev) {
+    using Kind = ScriptEvent::Kind;
+    SDL_Event e{};
+    if (ev.id != 0) {
+        // A finger: its position as a fraction of the window, as the system gives it.
+        int w = 0, h = 0;
+        fingerArea(w, h);
+        e.type = ev.kind == Kind::Down ? SDL_FINGERDOWN : ev.kind == Kind::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+        e.tfinger.fingerId = ev.id;
+        e.tfinger.x = w > 0 ? ev.x / static_cast<float>(w) : 0;
+        e.tfinger.y = h > 0 ? ev.y / static_cast<float>(h) : 0;
+        handle(e);
+        return;
+    }
+    // The mouse: a move carries the buttons held; a down presses, and an up releases, the buttons
+    // its mask adds or leaves out.
+    const int x = static_cast<int>(std::lround(ev.x)), y = static_cast<int>(std::lround(ev.y));
+    if (ev.kind == Kind::Move) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        handle(e);
+        return;
+    }
+    static constexpr struct {
+        int bit;
+        uint8_t button;
+    } kButtons[] = {{1, SDL_BUTTON_LEFT}, {2, SDL_BUTTON_RIGHT}, {4, SDL_BUTTON_MIDDLE}};
+    const bool down = ev.kind == Kind::Down;
+    for (const auto& b : kButtons) {
+        const bool wanted = (ev.buttons & b.bit) != 0;
+        const bool held = (m_buttons & b.bit) != 0;
+        if (down ? (!wanted || held) : (wanted || !held)) continue;
+        e = SDL_Event{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = b.button;
+        e.button.x = x;
+        e.button.y = y;
+        handle(e);
+    }
+}
+
+void SdlEvents::feedKey(int engineKey, bool down) {
+    SDL_Keycode k = sdlKeyCode(engineKey);
+    if (k == 0) {
+        // A code no key of the window gives (a script may name any): straight to the game.
+        down ? dispatcher().keyPressed(engineKey) : dispatcher().keyReleased(engineKey);
+        return;
+    }
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    handle(e);
 }
 
 }  // namespace vx

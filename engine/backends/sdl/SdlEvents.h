@@ -12,6 +12,8 @@ struct SDL_Window;
 
 namespace vx {
 
+struct ScriptEvent;
+
 class SdlEvents {
 public:
     // Finger coordinates are normalised to the window; the window gives them back in points.
@@ -24,6 +26,12 @@ public:
     // Waits up to `timeoutMs` for an event and handles it with the rest (the loop when idle).
     int wait(int timeoutMs);
     void handle(const SDL_Event& e);
+    // A scripted event, handled as the window events a player would cause: touch 0 is the mouse
+    // (its button mask as buttons), other touch ids are fingers (numbered as real fingers are),
+    // keys, text and the editing keys as key and text events, background and foreground as the
+    // system's, end as a quit. Cancels, which a window never sends, end the touch as a hidden
+    // window does.
+    void feed(const ScriptEvent& ev);
 
     // Starts or stops text entry to match the dispatcher's focus.
     void syncTextInput();
@@ -33,12 +41,19 @@ public:
 
     // The engine key code of an SDL key code; 0 when the game has no such key.
     static int keyCode(int32_t sdlKey);
+    // The SDL key code that gives an engine key code; 0 when no key does.
+    static int32_t sdlKeyCode(int engineKey);
 
 private:
     void mouseButton(const SDL_Event& e, bool down);
     void finger(const SDL_Event& e);
+    void fingerArea(int& w, int& h) const;
     void key(const SDL_Event& e, bool down);
     void window(const SDL_Event& e);
+    void cancelAll();
+    void cancelTouch(int id, float x, float y);
+    void feedTouch(const ScriptEvent& ev);
+    void feedKey(int engineKey, bool down);
 
     SDL_Window* m_window = nullptr;
     std::function<void(int, int)> m_onResize;

@@ -2,8 +2,8 @@
 // path, method name and signature, exactly as the VM would look them up.
 //
 // At start it answers the device queries from a DeviceProfile (DeviceInfo, Connectivity, memory);
-// later parts add their own stand-ins with addHandler. A method with no handler is missing, and the
-// caller gets its default. Native callbacks registered by the game are queued by deliverNative and
+// other subsystems that need a Java method on the desktop (achievements, for one) register its
+// answer with addHandler. A method with no handler is missing, and the caller gets its default. Native callbacks registered by the game are queued by deliverNative and
 // run by pumpNatives on the frame thread, after the call that caused them has returned, as on a
 // device.
 #pragma once

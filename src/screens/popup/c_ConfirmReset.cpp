@@ -1,6 +1,7 @@
 #include "screens/popup/c_ConfirmReset.h"
 
 #include <cstdio>
+#include <map>
 
 #include "core/Scales.h"
 #include "core/c_Input.h"
@@ -15,7 +16,14 @@
 
 namespace {
 const char* text(const char* key) { return g_Localization ? g_Localization->GetString(key) : " "; }
+
+std::map<std::string, std::string>& messageFills() {
+    static std::map<std::string, std::string> fills;
+    return fills;
+}
 }  // namespace
+
+void c_ConfirmReset::SetMessageFill(const std::string& popup, const std::string& fill) { messageFills()[popup] = fill; }
 
 c_Scene* c_ConfirmReset::create(const char* name, int value, int value2) {
     return c_ScreenFactory::Make<c_ConfirmReset>(name, value, value2);
@@ -27,7 +35,8 @@ const std::vector<std::string>& c_ConfirmReset::PopupNames() {
         "popupdiehardcore",   "popupwarningchallenge", "popupwarningscorenotsent",    "popupwarningdatacorrupted",
         "popupwarningunabletosave", "popuprategame",  "popuprestorecomplete",         "popuphelpscore",
         "popuprestorefailed", "popupfirstmanapotion", "popupzoomhelp",                "popupsecretactivated",
-        "popupwarningnoscore", "popuphelpbackup"};
+        "popupwarningnoscore", "popuphelpbackup",     "popupwarningsaveunreadable",  "popupwarningsavereadonly",
+        "popupwarningnotsaved"};
     return names;
 }
 
@@ -46,6 +55,15 @@ c_ConfirmReset::~c_ConfirmReset() {
 bool c_ConfirmReset::init(int value, int value2) {
     c_Menu::init(value, value2);
 
+    if (c_InterfaceLabel* message = FindLabel("menu_text")) {
+        // Replaced as text, never used as a format: neither the translation nor the fill is trusted.
+        std::string shown = message->getString();
+        if (size_t at = shown.find("%s"); at != std::string::npos) {
+            auto fill = messageFills().find(getName());
+            shown.replace(at, 2, fill == messageFills().end() ? std::string() : fill->second);
+            message->setString(shown);
+        }
+    }
     if (c_InterfaceLabel* paused = FindLabel("paused")) paused->setVerticalAlignment(vx::TextVAlignment::Center);
     if (FindButton("postcard"))
         if (c_Sprite* close = FindButton("close")) close->setVisible(false);

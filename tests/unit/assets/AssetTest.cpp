@@ -65,6 +65,21 @@ struct Shipped {
     std::map<std::string, std::pair<size_t, std::string>> longestText;  // key -> its longest text's bytes, language
     std::vector<std::string> problems;
 
+    // What the map checks need of each shipped map, read by a plain walk of its file.
+    struct Map {
+        int w = 0, h = 0;
+        std::vector<int> block;          // by cell: the base tile's block kind
+        std::vector<std::string> tile;   // by cell: the base tile's name
+        std::set<int> exits, npcs;       // cells
+        bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+        // A cell the player can stand on: walkable ground, no NPC, not an exit.
+        bool standable(int x, int y) const {
+            const int i = y * w + x;
+            return inside(x, y) && block[static_cast<size_t>(i)] == 0 && !npcs.count(i) && !exits.count(i);
+        }
+    };
+    std::map<std::string, Map> maps;  // by map name
+
     void problem(const std::string& p) { problems.push_back(p); }
 
     bool image(const std::string& name) const { return c_Resources::IsImageExist(name.c_str()); }
@@ -435,6 +450,180 @@ void CheckCatalogue(Shipped& s, const std::string& file, rapidxml::xml_node<>*) 
     g_Game = previous;
 }
 
+int IntAttr(rapidxml::xml_node<>* e, const char* name, int fallback) {
+    auto* a = e ? e->first_attribute(name) : nullptr;
+    return a ? std::atoi(a->value()) : fallback;
+}
+std::string TextAttr(rapidxml::xml_node<>* e, const char* name) {
+    auto* a = e ? e->first_attribute(name) : nullptr;
+    return a ? a->value() : "";
+}
+
+// The image a tile name shows: "tile_N" shows "N"; a name not starting with 't' shows itself.
+std::string TileImage(const std::string& name) {
+    return !name.empty() && name[0] == 't' ? name.substr(std::min<size_t>(5, name.size())) : name;
+}
+
+// Every map file under tolm_maps, summarised for the checks across maps.
+void ReadMaps(Shipped& s) {
+    const fs::path dir = kRoot / "tolm_scenes" / "tolm_maps";
+    if (!fs::is_directory(dir)) return;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".data") continue;
+        const std::string rel = fs::relative(e.path(), kRoot).generic_string();
+        char* text = c_DataFile::Load(rel.c_str());
+        rapidxml::xml_document<> doc;
+        try {
+            doc.parse<0>(text);
+            Shipped::Map m;
+            auto* root = doc.first_node("root");
+            auto* tiles = root ? root->first_node("tiles") : nullptr;
+            m.w = IntAttr(tiles, "sizeX", 0);
+            m.h = IntAttr(tiles, "sizeY", 0);
+            for (auto* t = tiles ? tiles->first_node("tile") : nullptr; t; t = t->next_sibling("tile")) {
+                m.block.push_back(IntAttr(t, "block", 0));
+                m.tile.push_back(TextAttr(t, "name"));
+            }
+            if (m.w <= 0 || m.h <= 0 || m.block.size() != static_cast<size_t>(m.w) * static_cast<size_t>(m.h))
+                s.problem(rel + ": " + std::to_string(m.block.size()) + " tiles for a " + std::to_string(m.w) + "x" +
+                          std::to_string(m.h) + " grid");
+            else {
+                auto cells = [&](const char* section, const char* child, std::set<int>& into) {
+                    auto* sec = root->first_node(section);
+                    for (auto* c = sec ? sec->first_node(child) : nullptr; c; c = c->next_sibling(child)) {
+                        const int x = IntAttr(c, "x", 0), y = IntAttr(c, "y", 0);
+                        if (!m.inside(x, y))
+                            s.problem(rel + ": <" + child + "> on (" + std::to_string(x) + "," + std::to_string(y) +
+                                      ") outside the grid");
+                        else
+                            into.insert(y * m.w + x);
+                    }
+                };
+                cells("transitions", "transition", m.exits);
+                cells("NPCs", "NPC", m.npcs);
+            }
+            s.maps[e.path().stem().string()] = std::move(m);
+        } catch (const rapidxml::parse_error& err) {
+            s.problem(rel + ": " + err.what());
+        }
+        delete[] text;
+    }
+}
+
+// The object and NPC catalogues, read by the gameplay scene's own reader.
+vx::RefPtr<c_Game> ReadObjectsAndNPCs() {
+    vx::RefPtr<c_Game> game(vx::makeAuto<c_Game>("game"));
+    c_Game* previous = g_Game;
+    g_Game = game.get();
+    for (auto [name, reader] : {std::pair{"tolm_scenes/objects.data", &c_Game::ReadObjects},
+                                std::pair{"tolm_scenes/NPC.data", &c_Game::ReadNPCs}}) {
+        c_CatalogueReader r(name);
+        r.LoadFile();
+        (game.get()->*reader)(r);
+    }
+    g_Game = previous;
+    return game;
+}
+
+// A map file: the sounds it registers, and everything it names: each tile, sign, badge, seed and NPC
+// image in a loaded sheet, each sound and music registered, each exit and light respawn point on a
+// shipped map's cell that the player can stand on.
+void CheckMap(Shipped& s, const std::string& file, rapidxml::xml_node<>* root) {
+    CheckSounds(s, file, root);
+    std::set<std::string> sounds = RegisteredSounds();
+    if (auto* res = root->first_node("resources"))
+        if (auto* list = res->first_node("sounds"))
+            for (auto* e = list->first_node(); e; e = e->next_sibling()) sounds.insert(TextAttr(e, "name"));
+    const vx::RefPtr<c_Game> game = ReadObjectsAndNPCs();
+    auto image = [&](const std::string& what, const std::string& picture) {
+        if (!s.image(picture)) s.problem(file + ": " + what + " image \"" + picture + "\" is in no sheet");
+    };
+    auto sound = [&](const std::string& what, const std::string& name) {
+        if (!name.empty() && !sounds.count(name))
+            s.problem(file + ": " + what + " \"" + name + "\" is registered neither by the game data nor by the map");
+    };
+    auto cell = [](int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; };
+    // A cell on a shipped map where the player arrives.
+    auto arrival = [&](const std::string& what, const std::string& map, int x, int y) {
+        auto it = s.maps.find(map);
+        if (it == s.maps.end())
+            s.problem(file + ": " + what + " leads to \"" + map + "\", which is not a shipped map");
+        else if (!it->second.standable(x, y))
+            s.problem(file + ": " + what + " arrives on " + cell(x, y) + " of " + map +
+                      ", which is outside it, blocked, an NPC's or an exit");
+    };
+
+    auto* info = root->first_node("MapInfo");
+    if (!info || !info->first_attribute("Type")) s.problem(file + ": no MapInfo with a Type");
+    if (IntAttr(info, "VolumeDay", 0) <= 0) s.problem(file + ": MapInfo VolumeDay is 0: the map plays no music");
+    sound("day music", TextAttr(info, "MusicDay"));
+    sound("night music", TextAttr(info, "MusicNight"));
+    if (IntAttr(info, "LightRespawnX", 0) != 0)
+        arrival("the light respawn point", TextAttr(info, "LightRespawnMap"), IntAttr(info, "LightRespawnX", 0),
+                IntAttr(info, "LightRespawnY", 0));
+    for (auto* c = info ? info->first_node() : nullptr; c; c = c->next_sibling()) {
+        const std::string kind = c->name();
+        if (kind == "Sound") sound("sound zone", TextAttr(c, "name"));
+        if (kind == "MusicDay") sound("music zone", TextAttr(c, "name"));
+        if (kind == "MinimapCrop" && c->first_attribute("Icon")) image("minimap icon", TextAttr(c, "Icon"));
+        if (kind == "fish" && !game->m_Objects.count(IntAttr(c, "id", 0)))
+            s.problem(file + ": fish " + TextAttr(c, "id") + " is not in the object catalogue");
+    }
+
+    const std::string name = fs::path(file).stem().string();
+    if (!s.maps.count(name)) return;  // its grid is already reported
+    const Shipped::Map& self = s.maps.at(name);
+    std::set<std::string> seen;  // each tile image checked once
+    bool seeds = false;
+    auto tileImages = [&](rapidxml::xml_node<>* t, const std::string& what) {
+        const std::string picture = TileImage(TextAttr(t, "name"));
+        if (seen.insert(picture).second) image(what, picture);
+        if (IntAttr(t, "DoT", 0) && t->first_attribute("DoTAnimation"))
+            image(what + " damage", "dot_" + TextAttr(t, "DoTAnimation"));
+        seeds = seeds || t->first_attribute("seed");
+    };
+    if (auto* tiles = root->first_node("tiles"))
+        for (auto* t = tiles->first_node("tile"); t; t = t->next_sibling("tile")) tileImages(t, "tile");
+    for (const char* section : {"layer2", "conditions"})
+        if (auto* sec = root->first_node(section))
+            for (auto* t = sec->first_node(); t; t = t->next_sibling())
+                tileImages(t, std::string(section) + " tile " + cell(IntAttr(t, "posX", 0), IntAttr(t, "posY", 0)));
+    // A seed slot shows the empty bed, and each stage of whatever a seed of the catalogue grows.
+    if (seeds) {
+        image("seed bed", "2901");
+        for (const auto& [id, o] : game->m_Objects)
+            for (int stage = 0; o->Plant >= 0 && stage < o->NbSteps; ++stage) {
+                const std::string grown = "seed_" + std::to_string(o->Plant) + "_" + std::to_string(stage);
+                image("seed " + std::to_string(id), grown);
+                image("seed " + std::to_string(id), grown + "_oy");
+            }
+    }
+    if (auto* exits = root->first_node("transitions"))
+        for (auto* t = exits->first_node("transition"); t; t = t->next_sibling("transition")) {
+            const std::string what = "the exit on " + cell(IntAttr(t, "x", 0), IntAttr(t, "y", 0));
+            if (self.inside(IntAttr(t, "x", 0), IntAttr(t, "y", 0)) &&
+                self.block[static_cast<size_t>(IntAttr(t, "y", 0) * self.w + IntAttr(t, "x", 0))] != 0)
+                s.problem(file + ": " + what + " is on a blocked cell");
+            arrival(what, TextAttr(t, "name"), IntAttr(t, "leadToX", 0), IntAttr(t, "leadToY", 0));
+            const int level = IntAttr(t, "RequirementLevel", -1);
+            if (level >= 1 && level <= 127) image(what + " badge", "Requirement_" + std::to_string(level));
+            if (t->first_attribute("MapInfo")) image(what + " sign", TextAttr(t, "MapInfo"));
+        }
+    if (auto* npcs = root->first_node("NPCs"))
+        for (auto* n = npcs->first_node("NPC"); n; n = n->next_sibling("NPC")) {
+            const int id = IntAttr(n, "id", 0);
+            const std::string what = "NPC " + std::to_string(id) + " on " + cell(IntAttr(n, "x", 0), IntAttr(n, "y", 0));
+            if (id < 0 || static_cast<size_t>(id) >= game->m_NPCs.size()) {
+                s.problem(file + ": " + what + " is not in the NPC catalogue");
+                continue;
+            }
+            const c_NPC* npc = game->m_NPCs[static_cast<size_t>(id)];
+            for (const std::string& r : {npc->Resource, npc->SecondResource})
+                for (const char* half : {"_B", "_T", "_B_small", "_T_small"})
+                    if (!r.empty()) image(what, r + half);
+        }
+}
+
 // Files of a folder (relative to the asset root) with a name, or with any name when it is empty.
 struct Files {
     std::string folder, name;
@@ -470,8 +659,8 @@ const std::vector<Catalogue>& Catalogues() {
         {"tutorial catalogue", {"tolm_scenes", "tutorial.data"}, CheckCatalogue},
         {"hint catalogue", {"tolm_scenes", "help.data"}, CheckCatalogue},
         {"screen layout", {"tolm_scenes", ""}, CheckLayout},
-        // Map files register their sounds like a layout; the map reader's own checks join here.
-        {"map", {"tolm_scenes/tolm_maps", ""}, CheckSounds},
+        // The map files, by a plain walk of their format; the map reader's own checks join here.
+        {"map", {"tolm_scenes/tolm_maps", ""}, CheckMap},
     };
     return rows;
 }
@@ -501,6 +690,8 @@ const CodeName kCodeNames[] = {
     // loot, rewards and the kill-count events of the catalogues
     {CodeName::Sound, "sound_pickup_item"}, {CodeName::Sound, "sound_got_special_item"},
     {CodeName::Sound, "sound_push_button"},
+    // the jump between waystones: its light on the cell and above it, its sound; the maps' music
+    {CodeName::Image, "8000"}, {CodeName::Image, "8001"}, {CodeName::Sound, "teleport"},
 };
 
 class ShippedAssets : public ::testing::Test {
@@ -541,6 +732,7 @@ protected:
             s.problem(std::string("tolm_scenes/text.data: ") + e.what());
         }
         delete[] text;
+        ReadMaps(s);
     }
     void TearDown() override {
         vx::SpriteFrameCache::instance().removeAll();
@@ -605,7 +797,7 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
         ++checked;
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
-    EXPECT_EQ(byKind["screen layout"], 21u);  // "menu", "mainmenu", "interface" and the 18 popups
+    EXPECT_EQ(byKind["screen layout"], 24u);  // "menu", "mainmenu", "interface" and the 21 popups
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})
@@ -649,6 +841,147 @@ TEST_F(ShippedAssets, PackedFilesHoldTheirPlainText) {
         EXPECT_EQ(std::string(out.begin(), out.end()), ReadFile(plain)) << e.path();
     }
     EXPECT_GE(packed, 2u);  // the text catalogue and the title layout at least
+}
+
+// Where the catalogues and the game data put things on the maps: each spawn on a shipped map, a
+// fixed one on a cell the player can reach, a random one in a rectangle inside the map that holds a
+// tile it may use; each inner map's entrance and the new-game start on cells to stand on.
+TEST_F(ShippedAssets, SpawnsAndEntrancesLieOnTheirMaps) {
+    auto cell = [](int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; };
+    auto load = [&](const char* rel, auto&& walk) {
+        char* text = c_DataFile::Load(rel);
+        rapidxml::xml_document<> doc;
+        try {
+            doc.parse<0>(text);
+            if (auto* root = doc.first_node("root")) walk(root);
+        } catch (const rapidxml::parse_error& err) {
+            s.problem(std::string(rel) + ": " + err.what());
+        }
+        delete[] text;
+    };
+    // A spawn of `tiles` (the tile names it may use; empty: any) on its map.
+    auto spawn = [&](const std::string& what, const std::string& map, rapidxml::xml_node<>* e,
+                     const std::set<std::string>& tiles) {
+        auto it = s.maps.find(map);
+        if (it == s.maps.end()) return s.problem(what + ": map \"" + map + "\" is not shipped");
+        const Shipped::Map& m = it->second;
+        if (TextAttr(e, "posRandom") != "true") {
+            const int x = IntAttr(e, "posX", 0), y = IntAttr(e, "posY", 0);
+            if (!m.standable(x, y))
+                s.problem(what + ": " + cell(x, y) + " on " + map + " is outside, blocked, an NPC's or an exit");
+            return;
+        }
+        int x0 = 0, y0 = 0, x1 = m.w, y1 = m.h;
+        if (e->first_attribute("topleftX")) {
+            x0 = IntAttr(e, "topleftX", 0), y0 = IntAttr(e, "topleftY", 0);
+            x1 = IntAttr(e, "bottomrightX", 0), y1 = IntAttr(e, "bottomrightY", 0);
+            if (x0 < 0 || y0 < 0 || x1 > m.w || y1 > m.h || x0 >= x1 || y0 >= y1)
+                return s.problem(what + ": rectangle " + cell(x0, y0) + "-" + cell(x1, y1) + " is not inside " + map);
+        }
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (m.standable(x, y) && (tiles.empty() || tiles.count(m.tile[static_cast<size_t>(y * m.w + x)])))
+                    return;
+        s.problem(what + ": no free cell of its tiles in its place on " + map);
+    };
+    load("tolm_scenes/objects.data", [&](rapidxml::xml_node<>* root) {
+        for (auto* sec = root->first_node("Spawns"); sec; sec = sec->next_sibling("Spawns"))
+            for (auto* e = sec->first_node("Spawn"); e; e = e->next_sibling("Spawn")) {
+                std::set<std::string> tiles;
+                for (auto* t = e->first_node("tilePossible"); t; t = t->next_sibling("tilePossible"))
+                    tiles.insert(TextAttr(t, "id"));
+                spawn("object spawn " + TextAttr(e, "id"), TextAttr(sec, "map"), e, tiles);
+            }
+    });
+    load("tolm_scenes/monsters.data", [&](rapidxml::xml_node<>* root) {
+        std::map<int, std::set<std::string>> tilesOf;
+        if (auto* list = root->first_node("Monsters"))
+            for (auto* m = list->first_node("Monster"); m; m = m->next_sibling("Monster"))
+                for (auto* t = m->first_node("tilePossible"); t; t = t->next_sibling("tilePossible"))
+                    tilesOf[IntAttr(m, "id", 0)].insert(TextAttr(t, "id"));
+        for (auto* sec = root->first_node("Spawns"); sec; sec = sec->next_sibling("Spawns"))
+            for (auto* e = sec->first_node("Spawn"); e; e = e->next_sibling("Spawn"))
+                spawn("monster spawn " + TextAttr(e, "id"), TextAttr(sec, "map"), e, tilesOf[IntAttr(e, "MonsterId", 0)]);
+    });
+    load("tolm_scenes/game.data", [&](rapidxml::xml_node<>* root) {
+        const auto main = s.maps.find("mainmap");
+        if (main == s.maps.end()) return s.problem("the main map \"mainmap\" is not shipped");
+        auto* start = root->first_node("gamedata") ? root->first_node("gamedata")->first_node("playerpos") : nullptr;
+        const std::string scene = TextAttr(start, "scene");
+        if (!s.maps.count(scene) || !s.maps.at(scene).standable(IntAttr(start, "x", 0), IntAttr(start, "y", 0)))
+            s.problem("game.data: the new-game start " + cell(IntAttr(start, "x", 0), IntAttr(start, "y", 0)) + " on \"" +
+                      scene + "\" is no cell to stand on");
+        auto* entrances = root->first_node("MapsEntrance");
+        for (auto* e = entrances ? entrances->first_node("Map") : nullptr; e; e = e->next_sibling("Map")) {
+            const std::string map = TextAttr(e, "Name");
+            if (!s.maps.count(map)) s.problem("game.data: entrance of \"" + map + "\", which is not shipped");
+            if (!main->second.standable(IntAttr(e, "PosX", 0), IntAttr(e, "PosY", 0)))
+                s.problem("game.data: the entrance of " + map + " on the main map " +
+                          cell(IntAttr(e, "PosX", 0), IntAttr(e, "PosY", 0)) + " is no cell to stand on");
+        }
+    });
+    for (const auto& p : s.problems) ADD_FAILURE() << p;
+}
+
+// The hero's layers for every look the creation screen offers, in every animation the player shows,
+// each in the sheet the boot loads for it: standing frames in main_gameplay0 (the creation preview
+// shows them after a new game drops the character sheets), the others in <sex>_<kind>.
+TEST_F(ShippedAssets, EveryLookOfTheHeroHasItsFrames) {
+    struct Anim {
+        const char* name;
+        std::vector<const char*> facings;
+        int frames;
+        const char* kind;  // sheet "<boy|girl>_<kind>", or "" for main_gameplay0
+    };
+    const std::vector<const char*> all = {"Arriere", "Droit", "Devant"};
+    const Anim anims[] = {
+        {"Arret", all, 1, ""},          {"Marche", all, 4, "marche"},        {"Attack", all, 3, "attack"},
+        {"Obtient", {"Devant"}, 2, "obtient"}, {"Coucher", {"Devant"}, 1, "coucher"}, {"Releve", {"Devant"}, 2, "coucher"},
+    };
+    std::vector<std::string> looks;
+    for (int k = 0; k < 5; ++k) looks.push_back("body_" + std::to_string(k));
+    for (int k = 0; k < 6; ++k) looks.push_back("pants_0_" + std::to_string(k));
+    for (int k = 0; k < 5; ++k) looks.push_back("shirt_0_" + std::to_string(k));
+    for (int style = 0; style < 8; ++style)
+        for (int colour = 0; colour < 9; ++colour) looks.push_back("hair_" + std::to_string(style) + "_" + std::to_string(colour));
+    looks.push_back("armor_38");
+    size_t missing = 0;
+    // An animation of exactly `frames` frames, both halves, in `sheet`.
+    auto expect = [&](const std::string& name, int frames, const std::string& sheet) {
+        for (const char* half : {"_top_", "_bottom_"})
+            for (int f = 1; f <= frames + 1; ++f) {
+                char num[16];
+                std::snprintf(num, sizeof num, "%03d", f);
+                const std::string frame = name + half + num + ".png";
+                auto it = s.frameSheet.find(frame);
+                if (f > frames) {
+                    if (it != s.frameSheet.end()) s.problem(frame + " is one frame more than the " + std::to_string(frames));
+                } else if (it == s.frameSheet.end()) {
+                    if (++missing <= 20) s.problem(frame + " is in no sheet (expected in " + sheet + ")");
+                } else if (it->second != sheet) {
+                    s.problem(frame + " is in " + it->second + ", not in " + sheet + ", which the boot loads for it");
+                }
+            }
+    };
+    for (const char* sex : {"m", "f"}) {
+        const std::string who = std::string(sex) == "m" ? "boy" : "girl";
+        auto sheet = [&](const std::string& kind) {
+            return "tolm_res/" + (kind.empty() ? std::string("main_gameplay0") : who + "_" + kind) + ".plist";
+        };
+        for (const Anim& a : anims)
+            for (const char* facing : a.facings)
+                for (const std::string& look : looks)
+                    expect(std::string(sex) + "_" + look + "_" + a.name + "_" + facing, a.frames, sheet(a.kind));
+        // What the hand holds: tools by the facing alone, weapons with the body's animation name.
+        for (const char* facing : all)
+            for (const std::string tool : {"axe_", "pickaxe_", "weapon_800_Attack_", "weapon_37_Attack_"})
+                expect(std::string(sex) + "_" + tool + facing, 3, sheet("tools"));
+        // Sheets the boot loads that have nothing to show yet must still load.
+        for (const char* kind : {"work", "bow"})
+            if (!fs::exists(kRoot / sheet(kind))) s.problem(sheet(kind) + " is not shipped");
+    }
+    if (missing > 20) s.problem(std::to_string(missing - 20) + " more frames are missing");
+    for (const auto& p : s.problems) ADD_FAILURE() << p;
 }
 
 }  // namespace

@@ -107,13 +107,8 @@ protected:
     }
     void TearDown() override {
         if (map) {
+            // The map owns its tiles, their objects and its monsters.
             if (game->m_CurrentMap == map) game->m_CurrentMap = nullptr;
-            for (auto& bucket : map->m_MonsterBuckets)
-                for (c_MapMonster* m : bucket) delete m;
-            for (c_Tile* t : map->tiles) {
-                delete t->m_Object;
-                delete t;
-            }
             map->release();
         }
         c_CatalogueLinks::setCurrent(nullptr);
@@ -149,10 +144,13 @@ protected:
         map->sizeX = w;
         map->sizeY = h;
         for (int i = 0; i < w * h; ++i) {
-            auto* t = new c_Tile();
+            auto* t = new c_Tile(map);
             t->m_TileNumber = tile;
+            t->m_PosX = static_cast<uint8_t>(i % w);
+            t->m_PosY = static_cast<uint8_t>(i / w);
             map->tiles.push_back(t);
         }
+        map->layer2.assign(map->tiles.size(), nullptr);
         game->m_CurrentMap = map;
         return map;
     }

@@ -75,7 +75,7 @@ TEST_F(MonsterRulesTest, HitPointsDamageAndExperience) {
     EXPECT_EQ(c_MonsterList::BaseDamage(26), 40);
 }
 
-TEST_F(MonsterRulesTest, LootRollsInFileOrderAndPaysGoldInSinglePrecision) {
+TEST_F(MonsterRulesTest, LootRollsInFileOrderAndPaysGoldExactly) {
     const c_MonsterList* m = monster(1, "", R"(<drop id="24" chance="100"/><drop id="23" chance="50" Nb="4"/>)");
     links.rolls = {99};
     s_Loot loot = m->FindLoot();
@@ -91,10 +91,14 @@ TEST_F(MonsterRulesTest, LootRollsInFileOrderAndPaysGoldInSinglePrecision) {
     EXPECT_FALSE(m->FindLoot().found());
     EXPECT_FALSE(monster(2, "")->FindLoot().found());
 
+    // n x 1.3 truncated, exactly: 10 x 1.3 is 13 however the compiler evaluates floating point, and
+    // 180 x 1.3 is 234 where single precision comes to 233.99998.
     const struct {
         int object, n, id, quantity;
-    } gold[] = {{150, 7, 150, 9},  {50, 7, 150, 11}, {150, 8, 150, 10}, {50, 8, 150, 13},  {150, 10, 150, 13},
-                {50, 10, 150, 16}, {150, 16, 150, 20}, {50, 16, 150, 26}, {150, 20, 150, 26}, {50, 20, 150, 33}};
+    } gold[] = {{150, 7, 150, 9},     {50, 7, 150, 11},    {150, 8, 150, 10},   {50, 8, 150, 13},
+                {150, 10, 150, 13},   {50, 10, 150, 16},   {150, 16, 150, 20},  {50, 16, 150, 26},
+                {150, 20, 150, 26},   {50, 20, 150, 33},   {150, 180, 150, 234}, {50, 180, 150, 304},
+                {150, 190, 150, 247}, {50, 140, 150, 236}, {50, 30000, 150, 50700}};
     int id = 10;
     for (const auto& row : gold) {
         const c_MonsterList* g = monster(id++, "", "<drop id=\"" + std::to_string(row.object) + "\" chance=\"100\" Nb=\"" +
@@ -118,6 +122,8 @@ TEST_F(MonsterRulesTest, GoldOfAKill) {
         {R"(Level="5" Coin="3")", {0, 14}, 5},              // 30 -> 37 -> 48.1 -> 48 -> 4.8
         {R"(Level="5" Coin="3")", {0, 29}, 5},              // r2 mod 15 = 14 again
         {R"(Level="2" Coin="5" boss="true")", {0, 0}, 10},  // base 40: 100 -> 75 -> 97.5 -> 98 -> 9.8
+        {R"(Level="20" Coin="5")", {0, 15}, 22},            // 200 -> 165 -> 214.5 -> 215 -> 21.5
+        {R"(Level="20" Coin="5")", {0, 14}, 21},            // 164 -> 213.2 -> 213 -> 21.3
     };
     int id = 1;
     for (const auto& row : rows) {
@@ -219,7 +225,11 @@ TEST_F(MonsterRulesTest, DropsGoWhereTheyFit) {
     for (const auto& row : rows) {
         for (c_Tile* t : map->tiles) {
             delete t->m_Object;
-            *t = c_Tile();
+            t->m_Object = nullptr;
+            t->m_Monster = nullptr;
+            t->block = 0;
+            t->m_IsTransition = false;
+            for (int d = 0; d < 4; ++d) t->SetWall(d, false);
         }
         const std::string what = row.what;
         row.setup(tile(3, 3), tile(4, 3));
@@ -343,6 +353,12 @@ TEST_F(MonsterRulesTest, LootThatGoesStraightToThePack) {
     jar->HasBeenKilled(3, 3, false);
     EXPECT_EQ(owned(722), 2);
     EXPECT_EQ(owned(610), 0);
+
+    // A gathered count near its top stops there instead of wrapping to nothing.
+    user->m_BigData.m_NbGathered[31] = static_cast<int16_t>(65534);
+    links.rolls = {0, 0};
+    EXPECT_TRUE(spawn(424, R"(MonsterId="1" timer="5")")->HasBeenKilled(3, 3, false));
+    EXPECT_EQ(user->GetNbGathered(31), 65535);
 }
 
 TEST_F(MonsterRulesTest, KillCountsOpenTheStory) {

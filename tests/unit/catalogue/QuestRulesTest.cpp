@@ -125,6 +125,9 @@ TEST_F(QuestRulesTest, RewardsArePaidByKind) {
     } rows[] = {
         {R"(ObjectID="150" Quantity="15")", [](c_UserData& u, RecordingLinks&) { return u.Coin == 19; }},
         {R"(ObjectID="50" Quantity="10")", [](c_UserData& u, RecordingLinks&) { return u.Coin == 16; }},
+        {R"(ObjectID="150" Quantity="10")", [](c_UserData& u, RecordingLinks&) { return u.Coin == 13; }},
+        {R"(ObjectID="150" Quantity="180")", [](c_UserData& u, RecordingLinks&) { return u.Coin == 234; }},
+        {R"(ObjectID="50" Quantity="180")", [](c_UserData& u, RecordingLinks&) { return u.Coin == 304; }},
         {R"(ObjectID="25" Quantity="20")", [](c_UserData& u, RecordingLinks&) { return u.Exp == 20; }},
         {R"(ObjectID="39" Quantity="1")",
          [](c_UserData& u, RecordingLinks&) { return u.MaxHP == 120 && u.Hp == 120 && u.m_BigData.m_NbInventory[39] == -1; }},
@@ -163,6 +166,11 @@ TEST_F(QuestRulesTest, RewardsArePaidByKind) {
     quest(50, "", R"(<Reward ObjectID="733" Quantity="1"/>)")->GiveRewards();
     EXPECT_EQ(owned(733), -1);
     EXPECT_EQ(user->m_BigData.m_NbGathered[733], 1);
+    // A gathered count near its top stops there, as every other counter does.
+    user->Init();
+    user->m_BigData.m_NbGathered[42] = static_cast<int16_t>(65534);
+    quest(51, "", R"(<Reward ObjectID="42" Quantity="3"/>)")->GiveRewards();
+    EXPECT_EQ(user->GetNbGathered(42), 65535);
 }
 
 TEST_F(QuestRulesTest, TheObjectOf568StandsFor612AfterTheVoyage) {

@@ -77,10 +77,20 @@ TEST(PackedLayout, RoundTripsAndRefusesDamage) {
         EXPECT_FALSE(c_DataFile::Unpack(c.blob.data(), c.blob.size(), o, &why)) << c.what;
         EXPECT_TRUE(o.empty()) << c.what;
     }
-    // Eight bytes with size 0 is an empty text.
+    // An empty text: as the packer writes it (a block of one byte) and as no block at all, the
+    // eight bytes of size 0 and seed alone, which the decompressor would refuse.
     auto empty = c_DataFile::Pack("", 0, 5);
+    EXPECT_EQ(empty.size(), 9u);
     EXPECT_TRUE(c_DataFile::Unpack(empty.data(), empty.size(), out, &why)) << why;
     EXPECT_TRUE(out.empty());
+    for (int32_t seed : {5, 0, 31999}) {
+        std::vector<uint8_t> bare = {0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) bare.push_back(static_cast<uint8_t>(seed >> (8 * i)));
+        c_DataFile::Scramble(bare.data(), 4, seed);
+        out = {1};
+        EXPECT_TRUE(c_DataFile::Unpack(bare.data(), bare.size(), out, &why)) << seed << ": " << why;
+        EXPECT_TRUE(out.empty()) << seed;
+    }
 }
 
 class LoadTest : public ::testing::Test {
@@ -112,6 +122,18 @@ TEST_F(LoadTest, PackedFormWinsThenPlainThenEmpty) {
     EXPECT_EQ(load("a.data"), "<plain/>");
     EXPECT_EQ(load("missing.data"), "");
     EXPECT_EQ(load(nullptr), "");
+}
+
+TEST_F(LoadTest, AnEmptyPackedFileOfEightBytesIsAnEmptyText) {
+    write("e.data", bytes("<plain/>"));
+    std::vector<uint8_t> bare = {0, 0, 0, 0, 77, 0, 0, 0};
+    c_DataFile::Scramble(bare.data(), 4, 77);
+    write("e.datac", bare);
+    size_t length = 99;
+    std::unique_ptr<char[]> text(c_DataFile::Load("e.data", &length));
+    EXPECT_STREQ(text.get(), "");
+    EXPECT_EQ(length, 0u);
+    EXPECT_FALSE(vx::Journal::get("stats").contains("BadPackedFile"));
 }
 
 TEST_F(LoadTest, DamagedPackedFileFallsBackAndIsReported) {

@@ -228,6 +228,33 @@ TEST_F(GenericPopup, ThePostcardHidesCloseForThreeSecondsEvenWhenCovered) {
     EXPECT_FALSE(plain->FindButton("close")->isVisible());
 }
 
+// A message naming a file takes the path from the code: placed as text, never read as a format.
+TEST_F(GenericPopup, TheMessageShowsTheFillTheCodeSetForItsPlaceholder) {
+    writeAsset("tolm_scenes/text.data",
+               "<root><english><t id=\"msg\" text=\"Kept as %s, then %s and %d.\"/>"
+               "<t id=\"plain\" text=\"100% sure\"/></english></root>");
+    g_Localization->Init();
+    const struct {
+        const char* popup;
+        const char* key;
+        const char* fill;  // null: none set
+        const char* shown;
+    } rows[] = {
+        {"popupwarningdatacorrupted", "msg", "/saves/save-unread-1.db", "Kept as /saves/save-unread-1.db, then %s and %d."},
+        {"popupwarningnotsaved", "msg", "/odd %s %n path", "Kept as /odd %s %n path, then %s and %d."},
+        {"popupwarningsavereadonly", "msg", nullptr, "Kept as , then %s and %d."},
+        {"popupwarningunabletosave", "plain", "/x", "100% sure"},
+    };
+    for (const auto& r : rows) {
+        if (r.fill) c_ConfirmReset::SetMessageFill(r.popup, r.fill);
+        c_ConfirmReset* popup = open(r.popup, label("menu_text", r.key));
+        ASSERT_NE(popup, nullptr) << r.popup;
+        EXPECT_EQ(popup->FindLabel("menu_text")->getString(), r.shown) << r.popup;
+        m_manager->RemoveAllMenus();
+        step();
+    }
+}
+
 TEST_F(GenericPopup, ProgressionComparesTheBestRecordWithTheCurrentGame) {
     // A new game has made no progress (0 per mille); the record is in tenths of a percent, of the
     // mode being played, and compared as an unsigned number.

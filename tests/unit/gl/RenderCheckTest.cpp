@@ -119,4 +119,37 @@ TEST_F(RenderCheck, DemoSceneDrawsSpritesTextClipsAndATargetPicture) {
     EXPECT_GT(countIn(330, 50, 390, 110, isCoin), 50);
 }
 
+// A sheet's texture is on the GPU when its loading step returns, so that its first draw uploads
+// nothing: read back through a framebuffer before any draw, it holds the sheet's picture.
+TEST_F(RenderCheck, ASheetTextureIsResidentBeforeItsFirstDraw) {
+    vx::SdlBackend backend;
+    vx::BackendOptions o;
+    o.width = 64;
+    o.height = 48;
+    std::string error;
+    ASSERT_TRUE(backend.init(o, &error)) << "no GL context: " << error;
+    vxtest::keepGraphicsDriversLoaded();
+    vx::GlRenderer& gl = *backend.renderer();
+
+    ASSERT_TRUE(vx::SpriteFrameCache::instance().addSpriteFramesWithFile("tolm_res/demo0.plist"));
+    vx::Texture* texture = vx::TextureCache::instance().get("tolm_res/demo0.png");
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(image.initWithFile("tolm_res/demo0.png")) << image.error();
+    ASSERT_EQ(texture->width(), image.width());
+    ASSERT_EQ(texture->height(), image.height());
+    EXPECT_EQ(gl.stats().drawCalls, 0u);
+
+    vx::TargetHandle target = gl.createTarget(texture->handle(), texture->width(), texture->height());
+    ASSERT_NE(target, 0u);
+    std::vector<uint8_t> held;
+    ASSERT_TRUE(gl.readPixels(target, texture->width(), texture->height(), held));
+    gl.destroyTarget(target);
+    EXPECT_EQ(gl.stats().drawCalls, 0u);
+    ASSERT_EQ(held.size(), image.pixels().size());
+    size_t differing = 0;
+    for (size_t i = 0; i < held.size(); ++i) differing += held[i] != image.pixels()[i];
+    EXPECT_EQ(differing, 0u) << "of " << held.size() << " bytes";
+    dropCaches();  // while the context that owns the texture is still there
+}
+
 }  // namespace

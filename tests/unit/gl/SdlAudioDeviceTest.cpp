@@ -236,4 +236,78 @@ TEST_F(SdlAudioDeviceTest, NothingAfterShutdown) {
     device->shutdown();
 }
 
+// Compressed sounds decode on the device's thread: the voice exists at once, holds its channel and
+// volume, and starts at the next update once its sound is ready. Two plays of one file decode it once.
+TEST_F(SdlAudioDeviceTest, CompressedSoundsStartOnceDecodedOffTheFrameThread) {
+    const std::string tick = std::string(VANTOR_TEST_DATA_DIR) + "/audio/tick.ogg";
+    const int first = device->play(tick, true, 0.5f);
+    const int second = device->play(tick, false, 1.0f);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(channelOf(first), channelOf(second));
+    EXPECT_EQ(device->waitingCount(), 2u);
+    EXPECT_TRUE(device->isPlaying(first));
+    EXPECT_FALSE(Mix_Playing(channelOf(first)));  // not started: the sound is not there yet
+    EXPECT_EQ(Mix_Volume(channelOf(first), -1), MIX_MAX_VOLUME / 2);
+    // A third voice never takes a channel a waiting voice holds.
+    const int beep = device->play(path("beep.wav"), false, 1.0f);
+    EXPECT_NE(channelOf(beep), channelOf(first));
+    EXPECT_NE(channelOf(beep), channelOf(second));
+
+    device->finishDecoding();
+    EXPECT_EQ(device->waitingCount(), 0u);
+    EXPECT_EQ(device->cachedCount(), 2u);  // tick.ogg once, beep.wav
+    EXPECT_TRUE(Mix_Playing(channelOf(first)));
+    EXPECT_EQ(Mix_Volume(channelOf(first), -1), MIX_MAX_VOLUME / 2);
+    EXPECT_TRUE(device->isPlaying(first));
+    EXPECT_TRUE(waitUntilDone(second));  // the one-shot plays to its end
+    EXPECT_TRUE(device->isPlaying(first));
+
+    // Cached now: the next play starts on the spot.
+    const int again = device->play(tick, false, 1.0f);
+    EXPECT_EQ(device->waitingCount(), 0u);
+    EXPECT_TRUE(Mix_Playing(channelOf(again)));
+}
+
+TEST_F(SdlAudioDeviceTest, AWaitingVoiceCanBeStoppedOrPaused) {
+    const std::string tick = std::string(VANTOR_TEST_DATA_DIR) + "/audio/tick.ogg";
+    fs::copy_file(tick, dir / "other.ogg");
+    const int stopped = device->play(tick, true, 1.0f);
+    device->stop(stopped);
+    EXPECT_FALSE(device->isPlaying(stopped));
+    device->finishDecoding();
+    EXPECT_FALSE(Mix_Playing(channelOf(stopped)));
+    EXPECT_FALSE(device->isPlaying(stopped));
+
+    device->pauseAll();
+    const int paused = device->play(path("other.ogg"), true, 1.0f);
+    device->finishDecoding();
+    EXPECT_EQ(device->waitingCount(), 1u);  // decoded, but nothing starts while paused
+    EXPECT_TRUE(device->isPlaying(paused));
+    device->resumeAll();
+    EXPECT_EQ(device->waitingCount(), 0u);
+    EXPECT_TRUE(Mix_Playing(channelOf(paused)));
+}
+
+TEST_F(SdlAudioDeviceTest, ACompressedFileThatDoesNotDecodeEndsItsVoice) {
+    std::vector<uint8_t> junk = {'O', 'g', 'g', 'S'};
+    junk.resize(4096, 0x5a);
+    write("junk.ogg", junk);
+    const int voice = device->play(path("junk.ogg"), true, 1.0f);
+    ASSERT_GE(voice, 0);
+    EXPECT_TRUE(device->isPlaying(voice));
+    device->finishDecoding();
+    EXPECT_FALSE(device->isPlaying(voice));
+    EXPECT_EQ(device->cachedCount(), 0u);
+    EXPECT_EQ(device->waitingCount(), 0u);
+    EXPECT_EQ(device->play(path("missing.ogg"), true, 1.0f), -1);  // a missing file is known at once
+
+    // A shutdown while the decoder works waits for it and leaves nothing behind.
+    const int late = device->play(std::string(VANTOR_TEST_DATA_DIR) + "/audio/tick.ogg", true, 1.0f);
+    EXPECT_GE(late, 0);
+    device->shutdown();
+    EXPECT_FALSE(device->isPlaying(late));
+    EXPECT_EQ(device->cachedCount(), 0u);
+}
+
 }  // namespace

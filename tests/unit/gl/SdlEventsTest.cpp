@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowFixture.h"
+#include "backends/null/InputScript.h"
 #include "backends/sdl/SdlEvents.h"
 #include "input/EventDispatcher.h"
 #include "input/KeyCode.h"
@@ -298,6 +299,98 @@ TEST_F(SdlEventsTest, WindowStateReachesTheApplicationAndTheDirector) {
     pump();
     EXPECT_TRUE(vx::Director::getInstance()->hasEnded());
     vx::Application::instance().setDelegate(nullptr);
+}
+
+// Scripted events take the window's path: what the game receives is what the window events a
+// player would cause give it (touch 0 the mouse, other ids fingers, keys as keys, text in events
+// of at most 31 bytes).
+TEST_F(SdlEventsTest, ScriptedEventsArriveAsTheWindowWouldSendThem) {
+    const std::string esc = std::to_string(keyValue(KeyCode::Escape));
+    const std::string bs = std::to_string(keyValue(KeyCode::Backspace));
+    const std::string enter = std::to_string(keyValue(KeyCode::Enter));
+    const std::string e15 = [] {
+        std::string s;
+        for (int i = 0; i < 15; ++i) s += "\xc3\xa9";
+        return s;
+    }();
+    struct Case {
+        const char* name;
+        std::string script;
+        Log expected;
+        bool typing = false;  // a text field has the focus
+    };
+    const Case cases[] = {
+        {"mouse tap",
+         "0 down 0 10 20\n0 move 0 12 20\n0 up 0 12 20\n",
+         {"began 0 10,28 1", "moved 0 12,28 1", "ended 0 12,28 0"}},
+        {"mouse buttons from the mask",
+         "0 down 0 5 5 3\n0 up 0 5 5 1\n0 up 0 5 5\n",
+         {"began 0 5,43 1", "moved 0 5,43 3", "moved 0 5,43 1", "ended 0 5,43 0"}},
+        {"fingers numbered as the window numbers them",
+         "0 down 7 32 24\n0 down 9 16 12\n0 up 7 32 24\n0 up 9 16 12\n",
+         {"began 0 32,24 0", "began 1 16,36 0", "ended 0 32,24 0", "ended 1 16,36 0"}},
+        {"a finger cancelled",
+         "0 down 4 16 24\n0 cancel 4 16 24\n0 up 4 16 24\n",
+         {"began 0 16,24 0", "cancelled 0 16,24 0"}},
+        {"every touch cancelled",
+         "0 down 0 1 1\n0 cancel_all\n0 up 0 1 1\n",
+         {"began 0 1,47 1", "cancelled 0 1,47 1"}},
+        {"keys",
+         "0 key_down Escape\n0 key_up Escape\n0 key_down 5\n0 key_up 5\n",
+         {"down " + esc, "up " + esc, "down 5", "up 5"}},
+        {"editing keys without a text field",
+         "0 backspace\n0 return\n",
+         {"down " + bs, "up " + bs, "down " + enter, "up " + enter}},
+        {"editing keys and long text in a text field",
+         "0 text \"" + e15 + "\xc3\xa9x\"\n0 backspace\n0 return\n",
+         {"text " + e15, "text \xc3\xa9x", "backspace", "return"},
+         true},
+        {"text without a text field", "0 text \"abc\"\n", {}},
+    };
+    vx::EventDispatcher& d = vx::Director::getInstance()->eventDispatcher();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vx::InputScript script;
+        std::string error;
+        ASSERT_TRUE(vx::InputScript::parse(c.script, "case", &script, &error)) << error;
+        d.setTextInputTarget(c.typing ? rec.get() : nullptr);
+        vx::SdlEvents events;
+        for (const vx::ScriptEvent& ev : script.events()) events.feed(ev);
+        EXPECT_EQ(rec->take(), c.expected);
+    }
+    d.setTextInputTarget(nullptr);
+}
+
+TEST_F(SdlEventsTest, ScriptedLifecycleEventsReachTheApplication) {
+    Lifecycle app;
+    vx::Application::instance().setDelegate(&app);
+    vx::InputScript script;
+    std::string error;
+    ASSERT_TRUE(vx::InputScript::parse("0 background\n0 foreground\n0 end\n", "case", &script, &error)) << error;
+    vx::SdlEvents events;
+    events.feed(script.events()[0]);
+    EXPECT_TRUE(vx::Application::instance().inBackground());
+    events.feed(script.events()[1]);
+    EXPECT_FALSE(vx::Application::instance().inBackground());
+    EXPECT_EQ(app.background, 1);
+    EXPECT_EQ(app.foreground, 1);
+    EXPECT_FALSE(vx::Director::getInstance()->hasEnded());
+    events.feed(script.events()[2]);
+    EXPECT_TRUE(vx::Director::getInstance()->hasEnded());
+    vx::Application::instance().setDelegate(nullptr);
+}
+
+TEST(SdlKeyCodes, EveryGameKeyTheWindowHasComesBack) {
+    for (int code = 0; code < 512; ++code) {
+        int32_t k = vx::SdlEvents::sdlKeyCode(code);
+        if (k != 0) {
+            EXPECT_EQ(vx::SdlEvents::keyCode(k), code) << code;
+        }
+    }
+    EXPECT_EQ(vx::SdlEvents::sdlKeyCode(keyValue(KeyCode::Enter)), SDLK_RETURN);
+    EXPECT_EQ(vx::SdlEvents::sdlKeyCode(keyValue(KeyCode::Escape)), SDLK_ESCAPE);
+    EXPECT_EQ(vx::SdlEvents::sdlKeyCode(keyValue(KeyCode::Num7)), SDLK_7);
+    EXPECT_EQ(vx::SdlEvents::sdlKeyCode(keyValue(KeyCode::Q)), SDLK_q);
 }
 
 }  // namespace

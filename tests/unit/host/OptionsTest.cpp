@@ -55,12 +55,41 @@ TEST(Options, RejectsBadValuesNamingTheOption) {
         {{"--seed", "99999999999"}, "--seed"},
         {{"--lang"}, "--lang"},
         {{"--wat"}, "--wat"},
+        // An empty path would fall back to the default folder or file without a word.
+        {{"--save-dir", ""}, "--save-dir was given an empty path"},
+        {{"--data", ""}, "--data was given an empty path"},
+        {{"--script", ""}, "--script was given an empty path"},
+        {{"--profile", ""}, "--profile was given an empty path"},
+        {{"--screenshot", ""}, "--screenshot was given an empty path"},
     };
     for (const auto& c : cases) {
         Options o;
         std::string err;
         EXPECT_FALSE(parseOptions(c.args, o, err)) << c.args[0];
         EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+    }
+}
+
+TEST(Options, WhatTheBackendCannotDoIsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* backend;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {{"--screenshot", "out.png"}, "null", "--screenshot needs the window backend"},
+        {{"--screenshot", "out.png"}, "sdl", nullptr},
+        {{"--script", "in.txt"}, "sdl", nullptr},
+        {{"--script", "in.txt"}, "null", nullptr},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        std::string err;
+        ASSERT_TRUE(parseOptions(c.args, o, err)) << err;
+        EXPECT_EQ(vantor::checkOptionsForBackend(o, c.backend, err), c.refusal == nullptr) << c.args[0];
+        if (c.refusal) {
+            EXPECT_NE(err.find(c.refusal), std::string::npos) << err;
+        }
     }
 }
 

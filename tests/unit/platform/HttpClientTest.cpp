@@ -1,8 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include "LoopbackServer.h"
 #include "base/Log.h"
@@ -151,4 +162,125 @@ TEST_F(HttpClientTest, RequestsFromManyThreadsAllArrive) {
     ASSERT_TRUE(client.flush(60));
     EXPECT_EQ(accepted.load(), 40);
     EXPECT_EQ(server.requestLines().size(), 40u);
+}
+
+namespace {
+
+// Runs `body` in a child process whose /etc/resolv.conf names one nameserver: a UDP socket on a
+// loopback address that takes the queries and never answers, as a resolver that is down does.
+// The child's mount namespace is its own, so the machine's resolver settings are untouched. `body`
+// gets the socket and returns the child's result; the parent gets that result, or nullopt with
+// `why` when this machine cannot make such a child (no right to a mount namespace).
+std::optional<double> withSilentResolver(const std::function<double(int)>& body, std::string& why) {
+    int out[2];
+    if (::pipe(out) != 0) {
+        why = "no pipe";
+        return std::nullopt;
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        auto report = [&](double v) {
+            (void)!::write(out[1], &v, sizeof v);
+            ::_exit(0);
+        };
+        char conf[] = "/tmp/vantor-resolv-XXXXXX";
+        int fd = ::mkstemp(conf);
+        const char text[] = "nameserver 127.83.71.1\noptions timeout:5 attempts:2\n";
+        int dns = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(53);
+        ::inet_pton(AF_INET, "127.83.71.1", &addr.sin_addr);
+        bool ready = fd >= 0 && ::write(fd, text, sizeof text - 1) == static_cast<ssize_t>(sizeof text - 1) &&
+                     ::unshare(CLONE_NEWNS) == 0 &&
+                     ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                     ::mount(conf, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0 && dns >= 0 &&
+                     ::bind(dns, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        if (fd >= 0) ::unlink(conf);
+        if (!ready) report(-1);
+        report(body(dns));
+    }
+    ::close(out[1]);
+    double v = -2;
+    pollfd p{out[0], POLLIN, 0};
+    if (pid < 0 || ::poll(&p, 1, 60000) <= 0 || ::read(out[0], &v, sizeof v) != sizeof v) v = -2;
+    ::close(out[0]);
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    if (v == -1) why = "no mount namespace or loopback DNS socket here (needs root)";
+    if (v == -2) why = "the child gave no answer";
+    if (v < 0) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+// A statistics request whose name lookup gets no answer must not hold up the exit: the resolver
+// would wait 5 s per attempt.
+TEST_F(HttpClientTest, ShutdownDoesNotWaitForANameLookupThatGetsNoAnswer) {
+    std::string why;
+    std::optional<double> seconds = withSilentResolver(
+        [](int dns) {
+            vx::HttpClient client;
+            client.get("http://stats.vantor.test/report?x=1");
+            // Shut down only once the lookup is under way: its query has reached the silent server.
+            pollfd p{dns, POLLIN, 0};
+            if (::poll(&p, 1, 10000) != 1) return -3.0;
+            auto start = std::chrono::steady_clock::now();
+            client.shutdown();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        },
+        why);
+    if (!seconds) GTEST_SKIP() << why;
+    EXPECT_LT(*seconds, 2.5) << "the exit waited for the lookup";
+}
+
+// Whatever holds the worker up, shutdown waits its bound and no longer; the worker left behind
+// finishes later without sending or writing anything.
+TEST_F(HttpClientTest, ShutdownAbandonsAWorkerStuckInItsLookup) {
+    LoopbackServer server;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, released = false;
+    vx::HttpClient::Options o;
+    o.shutdownWaitSeconds = 0.2;
+    o.beforeLookup = [&] {  // a resolver that answers only when the test lets it
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+    };
+    auto client = std::make_unique<vx::HttpClient>(o);
+    ASSERT_TRUE(client->get(server.url("/stuck")));
+    ASSERT_TRUE(client->get(server.url("/queued")));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
+    }
+
+    auto start = std::chrono::steady_clock::now();
+    client->shutdown();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_TRUE(
+        journal().contains("abandoned " + server.url("/stuck") + " (still under way 0.2 s after shutdown)"));
+    EXPECT_TRUE(journal().contains("dropped " + server.url("/queued") + " (shut down)"));
+    EXPECT_EQ(vx::HttpClient::abandonedWorkers(), 1u);
+    EXPECT_EQ(client->pendingCount(), 0u);
+    EXPECT_TRUE(client->flush(0));
+    client.reset();  // the worker keeps what it uses
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    for (int i = 0; i < 1000 && vx::HttpClient::abandonedWorkers() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(vx::HttpClient::abandonedWorkers(), 0u);
+    EXPECT_TRUE(server.requestLines().empty());            // the stop came first: the lookup never ran
+    EXPECT_EQ(journal().count(server.url("/stuck")), 2u);  // "GET" and "abandoned" only
 }

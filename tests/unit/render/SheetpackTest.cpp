@@ -161,8 +161,51 @@ TEST_F(SheetpackManifest, StackComposesLayersInOrder) {
     EXPECT_TRUE(m.exported.count("moving_002"));
 }
 
+TEST_F(SheetpackManifest, LoopsAndVariablesWriteTheCommandsOut) {
+    dir.write("tpl.grid", ":palette R=#ff0000\n:image tpl\nR\n");
+    dir.write("part.inc", "; a part\nalias ${what} tpl\n");
+    sheetpack::Manifest m;
+    Errors errors;
+    ASSERT_TRUE(read("set tint_0 #ff0000>#00ff00\n"
+                     "set tint_1 #ff0000>#0000ff #0000ff>#ffffff\n"
+                     "for K in 0 1\n"
+                     "  for D in up down\n"
+                     "    recolour base_${K}_${D} base ${tint_${K}}\n"
+                     "  end\n"
+                     "end\n"
+                     "for K in 9\n"
+                     "  alias dot_${K} dot\n"
+                     "end\n"
+                     "canvas placed dot 3 2 2 1\n"
+                     "canvas legs run 6 2 -1 0\n"
+                     "templates tpl.grid\n"
+                     "set what from_tpl\n"
+                     "include part.inc\n",
+                     m, errors))
+        << joined(errors);
+    EXPECT_FALSE(m.exported.count("tpl"));  // templates derive, never show
+    EXPECT_TRUE(m.exported.count("from_tpl"));
+    EXPECT_NE(std::find(m.inputs.begin(), m.inputs.end(), dir.path("part.inc")), m.inputs.end());
+    const auto& e = m.exported;
+    for (const char* n : {"base_0_up", "base_0_down", "base_1_up", "base_1_down", "dot_9", "legs_001", "legs_002"})
+        EXPECT_TRUE(e.count(n)) << n;
+    EXPECT_FALSE(e.count("base_${K}_${D}"));
+    EXPECT_EQ(px(e.at("base_0_up"), 0, 0), vx::Color4B(0, 255, 0, 255));
+    EXPECT_EQ(px(e.at("base_1_down"), 0, 0), vx::Color4B(0, 0, 255, 255));
+    EXPECT_EQ(px(e.at("base_1_down"), 0, 2), vx::Color4B(255, 255, 255, 255));  // one swap per pixel
+    // The canvas keeps its size; the picture sits at its place, clipped at the edges.
+    EXPECT_EQ(e.at("placed").w, 3);
+    EXPECT_EQ(e.at("placed").h, 2);
+    EXPECT_EQ(px(e.at("placed"), 2, 1), vx::Color4B(0, 255, 0, 128));
+    EXPECT_EQ(px(e.at("placed"), 1, 1).a, 0);
+    EXPECT_EQ(px(e.at("legs_002"), 0, 0), vx::Color4B(0, 0, 255, 255));
+    EXPECT_EQ(px(e.at("legs_002"), 3, 0).a, 0);
+}
+
 TEST_F(SheetpackManifest, ReportsMistakesWithFileAndLine) {
     dir.write("bad.grid", ":image x\nQ\n");
+    dir.write("bad.inc", "; fine\nalias a nothing\n");
+    dir.write("self.inc", "include self.inc\n");
     struct Case {
         const char* what;
         std::string body;
@@ -188,6 +231,19 @@ TEST_F(SheetpackManifest, ReportsMistakesWithFileAndLine) {
         {"missing png", "png absent.png\n", "m.sheet:2: cannot read PNG"},
         {"bad grid", "grid bad.grid\n", "bad.grid:2: character 'Q' is not in the palette"},
         {"bad frame name", "alias a/b base\n", "m.sheet:2: 'a/b' is not a frame name"},
+        {"for without end", "for K in 1 2\nalias a_${K} base\n", "m.sheet:2: \"for\" without its \"end\""},
+        {"end without for", "alias a base\nend\n", "m.sheet:3: \"end\" without a \"for\""},
+        {"for without words", "for K in\nend\n", "m.sheet:2: usage: for NAME in WORDS..."},
+        {"unknown variable", "for K in 1\nalias a_${J} base\nend\n", "m.sheet:3: no variable named 'J'"},
+        {"loop variable gone after its loop", "for K in 1\nend\nalias a_${K} base\n",
+         "m.sheet:4: no variable named 'K'"},
+        {"unclosed variable", "alias a_${K base\n", "m.sheet:2: '${' without its '}'"},
+        {"bad variable name", "set a-b 1\n", "m.sheet:2: usage: set NAME WORDS..."},
+        {"canvas size not a number", "canvas c base 4x 4 0 0\n", "m.sheet:2: canvas size and place '4x'"},
+        {"canvas too large", "canvas c base 4096 4 0 0\n", "m.sheet:2: a canvas is 1 to 2048 pixels"},
+        {"mistake in an included file", "include bad.inc\n", "bad.inc:2: no picture or animation named 'nothing'"},
+        {"missing included file", "include absent.inc\n", "m.sheet:2: cannot read included file"},
+        {"a file including itself", "include self.inc\n", "self.inc:1: includes nest more than 8 deep"},
     };
     for (const auto& c : cases) {
         sheetpack::Manifest m;

@@ -28,10 +28,17 @@ TEST_F(BigDataTest, FieldsSitAtTheirOffsets) {
         {&b.m_TutorialSeen, 104532},     {&b.m_Conditions, 104582},        {&b.m_QuestCompleted, 105582},
         {&b.m_HelpCompleted, 107832},    {&b.m_DiscoveredMaps, 108082},    {&b.m_DiscoveredMainMap, 452332},
         {&b.m_SpellKnown, 460432},       {&b.m_SeedSlots, 461452},         {&b.m_SavedRecipeLearned, 461752},
-        {&b.m_SpawnObjects[1].m_Timer, 12}, {&b.m_DiscoveredMaps[1][0], 108082 + 2025},
-        {&b.m_SeedSlots[1].m_Plant, 461452 + 6 + 2},
+        {&b.m_Reserved1, 106582},        {&b.m_Reserved2, 106832},         {&b.m_Reserved3, 460452},
+        {&b.m_DiscoveredMaps[1][0], 108082 + 2025},
+        // Every field of the records inside the block, in a record that is not the first.
+        {&b.m_SpawnMonsters[2].m_PosX, 48016},  {&b.m_SpawnMonsters[2].m_PosY, 48017},
+        {&b.m_SpawnMonsters[2].m_Placed, 48018}, {&b.m_SpawnMonsters[2].m_Spare, 48019},
+        {&b.m_SpawnMonsters[2].m_Timer, 48020}, {&b.m_SpawnObjects[1].m_Timer, 12},
+        {&b.m_SeedSlots[2].m_Total, 461464},    {&b.m_SeedSlots[2].m_Remaining, 461465},
+        {&b.m_SeedSlots[2].m_Plant, 461466},    {&b.m_SeedSlots[2].m_NbSteps, 461468},
+        {&b.m_SeedSlots[2].m_Spare, 461469},
     };
-    for (const auto& row : rows) EXPECT_EQ(at(row.field), row.offset);
+    for (const auto& row : rows) EXPECT_EQ(at(row.field), row.offset) << row.offset;
     EXPECT_EQ(sizeof(BigData), 461952u);
 }
 

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "CrashState.h"
 #include "SaveFixture.h"
@@ -35,10 +37,13 @@ int runAndKill(const std::string& dir, int first, int delayMicros, double* savin
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string firstText = std::to_string(first);
     std::string assets = VANTOR_TEST_DATA_DIR "/save/assets";
-    char* args[] = {const_cast<char*>(SAVE_CRASH_CHILD), const_cast<char*>(dir.c_str()),
-                    const_cast<char*>(assets.c_str()), const_cast<char*>(firstText.c_str()), nullptr};
+    // The child's program, behind the emulator in a cross build.
+    std::vector<char*> args;
+    for (const char* word : {SAVE_CRASH_CHILD_COMMAND}) args.push_back(const_cast<char*>(word));
+    for (const char* a : {dir.c_str(), assets.c_str(), firstText.c_str()}) args.push_back(const_cast<char*>(a));
+    args.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, SAVE_CRASH_CHILD, &actions, nullptr, args, environ);
+    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (rc != 0) {
@@ -46,18 +51,28 @@ int runAndKill(const std::string& dir, int first, int delayMicros, double* savin
         return -1;
     }
     std::string seen;
+    bool ended = false;  // the child closed its output
     auto readSome = [&](int timeoutMs) {
         pollfd p{out[0], POLLIN, 0};
         if (poll(&p, 1, timeoutMs) <= 0) return;
         char buf[4096];
         ssize_t n = read(out[0], buf, sizeof buf);
         if (n > 0) seen.append(buf, static_cast<size_t>(n));
+        if (n == 0) ended = true;
     };
-    // Wait for the child to be ready, then let it save for the chosen time and kill it.
+    // Wait for the child to be ready, then let it save for the chosen time and kill it. A child that
+    // never gets ready (a program that did not start: under emulation its spawn still succeeds) fails
+    // the run at once.
     auto start = std::chrono::steady_clock::now();
-    while (seen.find("ready\n") == std::string::npos &&
+    while (seen.find("ready\n") == std::string::npos && !ended &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
         readSome(50);
+    if (seen.find("ready\n") == std::string::npos) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(out[0]);
+        return -1;
+    }
     const auto ready = std::chrono::steady_clock::now();
     usleep(static_cast<useconds_t>(delayMicros));
     kill(pid, SIGKILL);
@@ -82,14 +97,18 @@ TEST_F(CrashTest, KilledWhileSavingLosesNothing) {
     constexpr int kKills = 200;
     std::mt19937 random(20240611u);
     // Kills fall anywhere in the first three saves of a run; the time of a save is learnt from the
-    // runs so far (sanitizer builds save more slowly).
+    // runs so far (sanitizer builds and emulated ones save more slowly). A run that saved nothing in
+    // longer than a save was thought to take shows that saves take longer.
     double perSave = 0.02;
     int lastSaved = 0, next = 1, losses = 0, withoutSave = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         std::uniform_int_distribution<int> delay(0, static_cast<int>(3 * perSave * 1e6));
         double saving = 0;
         const int reported = runAndKill(dir(), next, delay(random), &saving);
-        if (reported >= next) perSave = 0.8 * perSave + 0.2 * saving / (reported - next + 1);
+        if (reported >= next)
+            perSave = 0.8 * perSave + 0.2 * saving / (reported - next + 1);
+        else
+            perSave = std::max(perSave, 1.5 * saving);
         ASSERT_GE(reported, next - 1) << "the child did not run";
         // A save may have finished without its line being printed: one more is allowed.
         auto loaded = std::make_unique<c_UserData>();

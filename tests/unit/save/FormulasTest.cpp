@@ -236,3 +236,23 @@ TEST_F(FormulasTest, Progress) {
     links.game = false;
     EXPECT_EQ(user->GetProgress(), 0);
 }
+
+// Every gathered object counts min(gathered, Max) x Progress, gathered or not: one without a limit
+// (Max -1) adds -Progress from the start, so gathering it never moves the total.
+TEST_F(FormulasTest, ProgressOfAGatheredObjectWithoutALimit) {
+    s_ObjectFacts& unlimited = links.object(30);
+    unlimited.ProgressType = 4, unlimited.Progress = 5, unlimited.Max = -1;
+    s_ObjectFacts& limited = links.object(31);
+    limited.ProgressType = 4, limited.Progress = 2, limited.Max = 3;
+    links.object(32).ProgressType = 1;
+    links.objects[32].Progress = 4;
+    const int start = user->GetProgress();
+    EXPECT_EQ(start, -5);
+    const struct {
+        int object, gathered, progress;
+    } rows[] = {{30, 1, -5}, {30, 40000, -5}, {31, 1, -5 + 2}, {31, 3, -5 + 6}, {31, 4, -5 + 6}};
+    for (const auto& r : rows) {
+        user->m_BigData.m_NbGathered[r.object] = static_cast<int16_t>(r.gathered);
+        EXPECT_EQ(user->GetProgress(), r.progress) << r.object << " gathered " << r.gathered;
+    }
+}

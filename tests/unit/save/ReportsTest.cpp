@@ -184,6 +184,39 @@ TEST_F(ReportsTest, EveryUnreadableSettingsLineIsReportedWithItsNumber) {
     s.Reset();
 }
 
+TEST_F(ReportsTest, SettingsValuesAreKeptAsTheFileGivesThem) {
+    const std::string path = dir() + "/reports.cfg";
+    const struct Case {
+        const char* name;
+        std::string text;
+        bool readable;
+        const char* address;
+        const char* kills100;
+    } cases[] = {
+        {"a path without its slash", "stats.host = h\nstats.path = s.php", true, "https://h/s.php", "vantor_kills_100"},
+        {"an empty path", "stats.host = h\nstats.path =\n", true, "https://h", "vantor_kills_100"},
+        {"keys are case-sensitive", "Stats.Host = h\n", false, "", "vantor_kills_100"},
+        {"the last of a key wins", "achievement.kills_100 = A\nachievement.kills_100 = B\n", true, "", "B"},
+        {"later lines are read after a bad one", "stats.host = a\nbad line\nstats.host = b\n", false,
+         "https://b/stats", "vantor_kills_100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary) << c.text;
+        c_ReportSettings s;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.Load(path), c.readable);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s.StatisticsAddress(), c.address);
+        EXPECT_EQ(s.AchievementId(e_Achievement::Kills100), c.kills100);
+        EXPECT_EQ(s.AchievementId(e_Achievement::Kills1500), "vantor_kills_1500");
+    }
+    std::filesystem::remove(path);
+    c_ReportSettings missing;
+    EXPECT_TRUE(missing.Load(path));
+    EXPECT_EQ(missing.StatisticsAddress(), "");
+}
+
 TEST_F(ReportsTest, StatisticQueryKeysAndEncoding) {
     EXPECT_EQ(StatisticQueryUrl("http://h/s", "Wrong Cloud save bigdata size", "12", false, "unknown", 345),
               "http://h/s?statname=Wrong%20Cloud%20save%20bigdata%20size&statvalue=12&statos=Android"
@@ -208,6 +241,60 @@ TEST_F(ReportsTest, AStatisticAddressIsCutWithoutSplittingAnEscapeOrACharacter) 
     }
     std::string longName(500, 'x');
     EXPECT_EQ(StatisticQueryUrl(base, longName, "7", false, "1", 1).size(), 399u);
+}
+
+TEST_F(ReportsTest, AnyTextIsCutAtTheEndOfAWholeEscapeAndCharacter) {
+    // The bytes an address's query stands for, or "?" when an escape is split.
+    auto decoded = [](const std::string& url) {
+        std::string out;
+        for (size_t i = url.find('?') + 1; i < url.size(); ++i) {
+            if (url[i] != '%') {
+                out += url[i];
+                continue;
+            }
+            if (i + 2 >= url.size()) return std::string("?");
+            out += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        return out;
+    };
+    const struct Case {
+        const char* name;
+        std::string unit;  // repeated after the plain text
+        bool whole;        // the text is well-formed UTF-8, so the cut must leave it so
+    } cases[] = {
+        {"two-byte characters", "\xC3\xA9", true},
+        {"four-byte characters", "\xF0\x9F\x98\x80", true},
+        {"characters with a percent sign", "%\xE2\x82\xAC", true},
+        {"stray continuation bytes", "\x80\x80\x80\x80", false},
+        {"sequences cut short", "\xE2\x82", false},
+        {"lead bytes alone", "\xF0", false},
+    };
+    const std::string base = "http://h/s";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t extra = 0; extra < 16; ++extra) {
+            std::string value(330 + extra, 'a');
+            for (int k = 0; k < 8; ++k) value += c.unit;
+            const std::string url = StatisticQueryUrl(base, "n", value, false, "1", 1);
+            const std::string full = StatisticQueryUrl(base, "n", value, true, "1", 1);
+            ASSERT_LE(url.size(), 399u) << extra;
+            EXPECT_EQ(full.compare(0, url.size(), url), 0) << extra;  // a cut, nothing else
+            EXPECT_GE(url.size(), 399u - 11) << extra;                 // and no more than it must
+            const std::string bytes = decoded(url);
+            ASSERT_NE(bytes, "?") << extra << " " << url.substr(380);
+            if (c.whole) {
+                // Whole characters: the last lead byte has all its continuation bytes.
+                size_t lead = bytes.size();
+                while (lead > 0 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) --lead;
+                if (lead > 0 && static_cast<unsigned char>(bytes[lead - 1]) >= 0xC0) {
+                    const auto b = static_cast<unsigned char>(bytes[lead - 1]);
+                    const size_t need = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+                    EXPECT_EQ(bytes.size() - lead, need) << extra;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ReportsTest, StatisticsCarryTheVersionAndTheUserAndNeverTheAccount) {

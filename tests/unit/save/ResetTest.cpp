@@ -1,6 +1,9 @@
 // A new game keeps the settings, records, totals and account, and saves once, at the end; a
 // downloaded save is installed only when it reads and passes the checks.
+#include <pthread.h>
+
 #include <cstring>
+#include <functional>
 
 #include "SaveFixture.h"
 
@@ -16,6 +19,24 @@ char* copyText(const std::string& s) {
     char* out = new char[s.size() + 1];
     std::memcpy(out, s.c_str(), s.size() + 1);
     return out;
+}
+
+// Runs `work` on a thread of its own with a stack of `bytes`; false when no such thread starts.
+bool onStackOf(size_t bytes, std::function<void()> work) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_t thread;
+    const bool started =
+        pthread_attr_setstacksize(&attr, bytes) == 0 &&
+        pthread_create(&thread, &attr,
+                       [](void* w) -> void* {
+                           (*static_cast<std::function<void()>*>(w))();
+                           return nullptr;
+                       },
+                       &work) == 0;
+    pthread_attr_destroy(&attr);
+    if (started) pthread_join(thread, nullptr);
+    return started;
 }
 
 }  // namespace
@@ -166,7 +187,8 @@ TEST_F(ResetTest, ACloudSaveThatFailsTheChecksIsRefusedAndTheLocalGameKept) {
         std::memcpy(block, &cloud.m_BigData, sizeof(BigData));
         EXPECT_FALSE(user->Reset(copyText(row.badText ? "<root><UserData" : xmlOf(cloud)), block)) << row.name;
         EXPECT_EQ(user->Coin, 88) << row.name;
-        EXPECT_EQ(links.menus, std::vector<std::string>{"popupwarningdatacorrupted"}) << row.name;
+        // The backup is refused and the game the player has stays: no new game was started.
+        EXPECT_EQ(links.menus, std::vector<std::string>{"popuprestorefailed"}) << row.name;
         EXPECT_EQ(links.replacedScenes, 0) << row.name;
     }
     EXPECT_EQ(stats("CloudSaveRefused"), 5u);
@@ -180,4 +202,38 @@ TEST_F(ResetTest, AZoomChangeRebuildsTheSceneAndSaves) {
     EXPECT_EQ(links.scales, 1);
     EXPECT_EQ(links.replacedScenes, 1);
     EXPECT_EQ(saves(), 1u);
+}
+
+TEST_F(ResetTest, EveryResetRunsOnAHalfMegabyteThreadStack) {
+    // Far less stack than a desktop's main thread, as on a phone's worker threads; the save state
+    // alone is nearly that large.
+    constexpr size_t kStack = 512 * 1024;
+    auto cloud = std::make_unique<c_UserData>();
+    cloud->Init();
+    cloud->Coin = 777;
+    const std::string good = xmlOf(*cloud);
+    std::string deep = "<root><UserData Coin=\"5\"/>";
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    for (int i = 0; i < 200000; ++i) deep += "</a>";
+    deep += "</root>";
+    auto block = [&] {
+        auto* b = new BigData;
+        std::memcpy(b, &cloud->m_BigData, sizeof(BigData));
+        return b;
+    };
+    bool installed = false, deepInstalled = true;
+    int coinAfterInstall = 0, coinAfterDeep = 0;
+    ASSERT_TRUE(onStackOf(kStack, [&] {
+        installed = user->Reset(copyText(good), block());
+        coinAfterInstall = user->Coin;
+        deepInstalled = user->Reset(copyText(deep), block());
+        coinAfterDeep = user->Coin;
+        user->Reset(0, false);
+    }));
+    EXPECT_TRUE(installed);
+    EXPECT_EQ(coinAfterInstall, 777);
+    EXPECT_FALSE(deepInstalled);
+    EXPECT_EQ(coinAfterDeep, 777);
+    EXPECT_EQ(user->Coin, 0);
+    EXPECT_EQ(user->GameNumber, cloud->GameNumber + 1);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "SaveFixture.h"
 #include "core/c_DataFile.h"
@@ -120,6 +121,53 @@ protected:
         user->SaveUserData();
         EXPECT_EQ(saves(), 1u);
         return readFile(dbPath());
+    }
+    // Hands the folder and what it holds to the nobody user, whom a child may become to meet the
+    // permissions that root ignores.
+    void handToNobody() {
+        if (geteuid() != 0) return;
+        for (const auto& e : std::filesystem::directory_iterator(dir())) chown(e.path().c_str(), 65534, 65534);
+        chown(dir().c_str(), 65534, 65534);
+    }
+    static bool becomeNobody() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
+    // Another process takes the save's database for itself, until the returned call lets it go.
+    static std::function<void()> holdLock(const std::string& path) {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0) return [] {};
+        fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            const int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM UserData;",
+                                        nullptr, nullptr, nullptr);
+            char c = rc == SQLITE_OK ? 'y' : 'n';
+            if (write(ready[1], &c, 1) != 1) _exit(1);
+            if (read(release[0], &c, 1) < 0) _exit(1);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        char c = 0;
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        EXPECT_EQ(c, 'y') << "the lock could not be taken";
+        close(ready[0]);
+        close(ready[1]);
+        close(release[0]);
+        return [pid, fd = release[1]] {
+            close(fd);
+            waitpid(pid, nullptr, 0);
+        };
+    }
+    // A save of `u` written as row 1 of a new file, then loaded as at start-up.
+    std::unique_ptr<c_UserData> loadWritten(const c_UserData& u) {
+        std::filesystem::remove(dbPath());
+        vx::Journal::get("stats").clear();
+        std::vector<uint8_t> data = scrambled(xmlOf(u), 77), big(sizeof(BigData));
+        std::memcpy(big.data(), &u.m_BigData, big.size());
+        writeRow(dbPath(), &data, &big);
+        return loadFresh();
     }
     std::unique_ptr<c_UserData> loadFresh() {
         auto u = std::make_unique<c_UserData>();
@@ -282,12 +330,21 @@ TEST_F(SaveDatabaseTest, TheValidityCheckRefusesEachBoundAndKeepsTheOldRow) {
         g_UserData = user.get();
         row.change(*user);
         EXPECT_FALSE(user->ValidUserData(user.get())) << row.rule;
+        // The reason names the field that fails.
+        const std::string field = std::string(row.rule).substr(0, std::string(row.rule).find(' '));
+        EXPECT_EQ(c_UserData::WhyInvalid(*user).rfind(field + " ", 0), 0u) << c_UserData::WhyInvalid(*user);
         links.menus.clear();
+        vx::Journal::get("stats").clear();
         user->SaveUserData();
-        EXPECT_EQ(links.menus, std::vector<std::string>{"popupwarningdatacorrupted"}) << row.rule;
+        // Not a damaged save and no new game: the state is refused and the last save named.
+        EXPECT_EQ(links.menus, std::vector<std::string>{"popupwarningnotsaved"}) << row.rule;
+        EXPECT_EQ(links.fills["popupwarningnotsaved"], dbPath()) << row.rule;
         const Row after = readRow(dbPath());
         EXPECT_EQ(after.data, before.data) << row.rule;
         EXPECT_EQ(after.big, before.big) << row.rule;
+        // Said once on the console and as a statistic, however often the state tries to save.
+        user->SaveUserData();
+        EXPECT_EQ(vx::Journal::get("stats").count("SaveRefused " + field), 1u) << row.rule;
     }
     EXPECT_EQ(saves(), 1u);
 }
@@ -372,6 +429,9 @@ TEST_F(SaveDatabaseTest, LoadRepairs) {
              EXPECT_EQ(u.GetNbGathered(738), 9);
          },
          {{"FlowerNotspawned", "931"}}},
+        {"a count of exactly -2", [](c_UserData& u) { u.m_BigData.m_NbInventory[14] = -2; },
+         [](const c_UserData& u) { EXPECT_EQ(u.m_BigData.m_NbInventory[14], 0); },
+         {{"ObjectAmountNegatif", "14"}, {"ObjectAmountNegatif", "-2"}}},
         {"negative counts", [](c_UserData& u) { u.m_BigData.m_NbInventory[12] = -3, u.m_BigData.m_NbInventory[13] = -1; },
          [](const c_UserData& u) {
              EXPECT_EQ(u.m_BigData.m_NbInventory[12], 0);
@@ -397,22 +457,39 @@ TEST_F(SaveDatabaseTest, LoadRepairs) {
          {{"RepairedSave", "Level"}, {"RepairedSave", "Equipment"}, {"RepairedSave", "SeedSlot"}}},
     };
     for (const auto& row : rows) {
-        std::filesystem::remove(dbPath());
-        vx::Journal::get("stats").clear();
         c_UserData u;
         u.Init();
         u.IntroCompleted = true;
         row.before(u);
-        std::vector<uint8_t> data = scrambled(xmlOf(u), 77), big(sizeof(BigData));
-        std::memcpy(big.data(), &u.m_BigData, big.size());
-        writeRow(dbPath(), &data, &big);
-        auto loaded = loadFresh();
+        auto loaded = loadWritten(u);
         row.check(*loaded);
         for (const auto& [name, value] : row.statistics) EXPECT_GE(stats(name, value), 1u) << row.name << " " << name;
         if (row.statistics.empty()) {
             EXPECT_EQ(vx::Journal::get("stats").lines().size(), 0u) << row.name;
         }
         EXPECT_TRUE(loaded->ValidUserData(loaded.get())) << row.name;
+    }
+}
+
+// The flower repair at the edge of its gathered count: above 9 it is reported for each placed
+// spawn and cut to 9; 9 and below are left alone. The spawns are put back either way.
+TEST_F(SaveDatabaseTest, TheFlowerRepairAtTheEdgeOfTheGatheredCount) {
+    const struct {
+        int gathered, after;
+        bool reported;
+    } rows[] = {{8, 8, false}, {9, 9, false}, {10, 9, true}, {65535, 9, true}};
+    for (const auto& row : rows) {
+        c_UserData u;
+        u.Init();
+        u.IntroCompleted = true;
+        u.m_BigData.m_Conditions[376] = 1;
+        u.m_BigData.m_SpawnObjects[934] = {1, 2, 1, 0, 500};
+        u.m_BigData.m_NbGathered[738] = static_cast<int16_t>(static_cast<uint16_t>(row.gathered));
+        auto loaded = loadWritten(u);
+        EXPECT_EQ(loaded->m_BigData.m_SpawnObjects[934].m_Placed, 0) << row.gathered;
+        EXPECT_EQ(loaded->m_BigData.m_SpawnObjects[934].m_Timer, 1) << row.gathered;
+        EXPECT_EQ(loaded->GetNbGathered(738), row.after) << row.gathered;
+        EXPECT_EQ(stats("FlowerNotspawned", "934"), row.reported ? 1u : 0u) << row.gathered;
     }
 }
 
@@ -479,6 +556,15 @@ TEST_F(SaveDatabaseTest, DamagedSavesAreKeptAndReported) {
              std::vector<uint8_t> d{1, 2, 3, 4, 5};
              writeRow(p, &d, &d, "Scores");
          }},
+        {"a save table of another shape",
+         [](const std::string& p, SaveDatabaseTest&) {
+             std::filesystem::remove(p);
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE UserData (id INTEGER, notes TEXT); INSERT INTO UserData VALUES (1, 'x');",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
         {"no row",
          [](const std::string& p, SaveDatabaseTest&) {
              sqlite3* db = nullptr;
@@ -508,11 +594,14 @@ TEST_F(SaveDatabaseTest, DamagedSavesAreKeptAndReported) {
         auto loaded = loadFresh();
         EXPECT_EQ(loaded->Coin, 0) << name;  // a new game, not a part of the damaged one
         EXPECT_EQ(loaded->MiniMapPins.size(), 0u) << name;
+        EXPECT_TRUE(links.menus.empty()) << name << ": told once the title stands";
+        loaded->ShowPendingWarning();
         EXPECT_EQ(links.menus, std::vector<std::string>{"popupwarningdatacorrupted"}) << name;
         EXPECT_EQ(stats("SaveUnreadable"), 1u) << name;
         EXPECT_FALSE(std::filesystem::exists(dbPath())) << name << ": nothing written over it";
         const auto keptFiles = kept();
         ASSERT_EQ(keptFiles.size(), 1u) << name;
+        EXPECT_EQ(links.fills["popupwarningdatacorrupted"], keptFiles[0]) << name << ": the message names it";
         EXPECT_EQ(readFile(keptFiles[0]), damaged) << name;
         // The next save starts a new file and leaves the kept one alone.
         loaded->SaveUserData();
@@ -580,38 +669,158 @@ TEST_F(SaveDatabaseTest, FailedSavesWarnEachTimeAndReportOncePerRun) {
     EXPECT_TRUE(std::filesystem::is_directory(dbPath()));
 }
 
-// Root reads and writes anything: the read-only folder is played by a child that gives up root.
-TEST_F(SaveDatabaseTest, AReadOnlyFolderKeepsTheSaveAndWarns) {
+// Root reads and writes anything: a folder or file it may not touch is played by a child that
+// gives up root for the nobody user, who is handed the folder first.
+TEST_F(SaveDatabaseTest, AReadOnlyFolderKeepsTheSaveLoadedAndSaysItCannotBeWritten) {
     const std::vector<uint8_t> good = goodSave();
-    const bool root = geteuid() == 0;
-    if (root) {
-        for (const auto& e : std::filesystem::directory_iterator(dir())) chown(e.path().c_str(), 65534, 65534);
-        chown(dir().c_str(), 65534, 65534);
-    }
+    handToNobody();
     chmod(dir().c_str(), 0555);
     links.sceneManager = true;
     const int status = inChild([&] {
-        if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
+        if (!becomeNobody()) return 90;
         vx::Journal::clearAll();
         links.menus.clear();
-        auto loaded = std::make_unique<c_UserData>();
-        loaded->Init();
-        g_UserData = loaded.get();
-        loaded->LoadUserData();
-        const bool keptWarning = loaded->Coin == 777 || links.menus == std::vector<std::string>{"popupwarningdatacorrupted"};
-        links.menus.clear();
+        auto loaded = loadFresh();
+        int fails = loaded->Coin == 777 && loaded->CanSave() ? 0 : 1;
+        if (!links.menus.empty()) fails |= 2;  // nothing before the title stands
+        loaded->ShowPendingWarning();
+        const std::vector<std::string> readOnly{"popupwarningsavereadonly"};
+        if (links.menus != readOnly || links.fills["popupwarningsavereadonly"] != dbPath()) fails |= 4;
         loaded->Coin = 5;
         loaded->SaveUserData();
         loaded->SaveUserData();
-        const bool warned = links.menus.size() == 2 && links.menus[0] == "popupwarningunabletosave";
-        const bool once = stats("UUnableToOpenDB") + stats("CouldNotSaveAfterMultipleRetry") == 1;
-        return (keptWarning ? 0 : 1) | (warned ? 0 : 2) | (once ? 0 : 4);
+        // Each failed save says why, at once; the statistic goes once.
+        if (links.menus != std::vector<std::string>(3, readOnly[0])) fails |= 8;
+        if (stats("UUnableToOpenDB") + stats("CouldNotSaveAfterMultipleRetry") != 1) fails |= 16;
+        if (stats("SaveUnreadable") != 0 || saves() != 0) fails |= 32;
+        return fails;
     });
     chmod(dir().c_str(), 0700);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(dbPath()), good);
+    EXPECT_TRUE(kept().empty());
     auto loaded = loadFresh();
     EXPECT_EQ(loaded->Coin, 777);
+}
+
+// A save that may be whole but cannot be read at start-up: tried again, then left exactly as it
+// is for the whole run, whatever the run does, and the player is told. The next start reads it.
+TEST_F(SaveDatabaseTest, ASaveThatCannotBeReadForNowIsNeverReplaced) {
+    const std::vector<uint8_t> good = goodSave();
+    const struct {
+        const char* name;
+        std::function<std::function<void()>()> block;  // returns what unblocks it
+        bool asNobody;
+    } rows[] = {
+        {"another process holds it", [this] { return holdLock(dbPath()); }, false},
+        {"it may not be read",
+         [this] {
+             chmod(dbPath().c_str(), 0);
+             return [this] { chmod(dbPath().c_str(), 0644); };
+         },
+         true},
+    };
+    links.sceneManager = true;
+    for (const auto& row : rows) {
+        handToNobody();
+        const std::function<void()> unblock = row.block();
+        const int status = inChild([&] {
+            if (row.asNobody && !becomeNobody()) return 90;
+            vx::Journal::clearAll();
+            links.menus.clear();
+            auto loaded = loadFresh();
+            int fails = loaded->Coin == 0 && !loaded->CanSave() ? 0 : 1;
+            if (!links.menus.empty()) fails |= 2;
+            loaded->ShowPendingWarning();
+            if (links.menus != std::vector<std::string>{"popupwarningsaveunreadable"} ||
+                links.fills["popupwarningsaveunreadable"] != dbPath())
+                fails |= 4;
+            // The run goes on: saves of every kind, a new game, a cloud upload allowed.
+            links.game = true;
+            links.cloudAllowed = true;
+            loaded->Coin = 5;
+            loaded->SaveUserData();
+            loaded->SetMaxHP(300);
+            loaded->AddMiniMapPin(1, 2, 3, "here");
+            loaded->Reset(0, false);
+            if (saves() != 0 || !links.uploads.empty()) fails |= 8;
+            if (links.menus.size() != 2 || links.menus[1] != "charactercreation") fails |= 16;
+            if (stats("SaveUnreadable") != 1) fails |= 32;
+            return fails;
+        });
+        unblock();
+        EXPECT_EQ(status, 0) << row.name;
+        EXPECT_EQ(readFile(dbPath()), good) << row.name;
+        EXPECT_TRUE(kept().empty()) << row.name;
+        chown(dbPath().c_str(), 0, 0);
+        links.menus.clear();
+        auto loaded = loadFresh();
+        EXPECT_EQ(loaded->Coin, 777) << row.name;
+        EXPECT_TRUE(loaded->CanSave()) << row.name;
+        loaded->ShowPendingWarning();
+        EXPECT_TRUE(links.menus.empty()) << row.name;
+        g_UserData = user.get();
+    }
+}
+
+TEST_F(SaveDatabaseTest, ASaveThatCannotBeReadForAMomentIsReadOnASecondTry) {
+    goodSave();
+    handToNobody();
+    links.sceneManager = true;
+    const int status = inChild([&] {
+        if (!becomeNobody()) return 90;
+        chmod(dbPath().c_str(), 0);
+        std::thread giveBack([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            chmod(dbPath().c_str(), 0644);
+        });
+        vx::Journal::clearAll();
+        auto loaded = loadFresh();
+        giveBack.join();
+        loaded->ShowPendingWarning();
+        int fails = loaded->Coin == 777 && loaded->CanSave() ? 0 : 1;
+        if (!links.menus.empty() || stats("SaveUnreadable") != 0) fails |= 2;
+        return fails;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// The game starts with no save and a save folder whose file cannot be made: the warning waits for
+// the title, which would have replaced it, and is shown over it.
+TEST_F(SaveDatabaseTest, AFailedSaveAtStartUpIsToldOnceTheTitleStands) {
+    std::filesystem::create_symlink(dir() + "/gone/save.db", dbPath());
+    links.sceneManager = true;
+    user->LoadUserData();
+    EXPECT_TRUE(links.menus.empty());
+    user->ShowPendingWarning();
+    EXPECT_EQ(links.menus, std::vector<std::string>{"popupwarningunabletosave"});
+    EXPECT_EQ(links.fills["popupwarningunabletosave"], dbPath());
+    user->ShowPendingWarning();  // a later title shows nothing again
+    EXPECT_EQ(links.menus.size(), 1u);
+    // From then on a failed save says so at once.
+    user->SaveUserData();
+    EXPECT_EQ(links.menus, (std::vector<std::string>{"popupwarningunabletosave", "popupwarningunabletosave"}));
+    EXPECT_EQ(stats("UUnableToOpenDB"), 1u);
+}
+
+// A damaged save moved aside, then a first save on a full disk: both warnings wait for the title
+// and open one over the other, the earlier on top.
+TEST_F(SaveDatabaseTest, TwoWarningsOfTheStartUpOpenOneOverTheOther) {
+    writeFile(dbPath(), {'h', 'e', 'l', 'l', 'o'});
+    links.sceneManager = true;
+    const int status = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
+        user->LoadUserData();
+        user->SetFirstLaunch(1);  // saves
+        int fails = links.menus.empty() ? 0 : 1;
+        user->ShowPendingWarning();
+        if (links.menus != std::vector<std::string>{"popupwarningunabletosave", "popupwarningdatacorrupted"}) fails |= 2;
+        if (kept().size() != 1 || links.fills["popupwarningdatacorrupted"] != kept()[0]) fails |= 4;
+        return fails;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 // A full disk: the child may not grow any file past 64 KiB, so the journal of the next save

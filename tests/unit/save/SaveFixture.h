@@ -31,6 +31,7 @@ public:
     int newMapItem = 0;
     std::set<int> unknownSpawns, unknownMonsterSpawns;
     std::vector<std::string> menus, explanations, sheets;
+    std::map<std::string, std::string> fills;  // popup -> what its "%s" reads
     int hearts = 0, itemRedraws = 0, npcRedraws = 0, scales = 0, replacedScenes = 0, touchCleared = 0;
     std::vector<int> conditionTiles;
     int lastCloudProgress = 0, cloudStatus = -1;
@@ -81,6 +82,12 @@ public:
     void ClearLastTouchItem() override { ++touchCleared; }
     bool HasSceneManager() override { return sceneManager; }
     void PushMenu(const char* name, int, bool) override { menus.push_back(name); }
+    // In the order they open: the second over the first.
+    void PushWarnings(const char* name, const char* next) override {
+        menus.push_back(name);
+        if (next) menus.push_back(next);
+    }
+    void SetPopupFill(const char* name, const std::string& fill) override { fills[name] = fill; }
     int LastCloudProgress() override { return lastCloudProgress; }
     void SetLastCloudProgress(int value) override { lastCloudProgress = value; }
     bool CloudSaveAllowed() override { return cloudAllowed; }

@@ -1,4 +1,6 @@
 // The player state's own operations: new-game values, inventory, conditions, spells, pins.
+#include <cstring>
+
 #include "SaveFixture.h"
 
 using UserDataTest = SaveTest;
@@ -108,6 +110,22 @@ TEST_F(UserDataTest, CountsHoldAtTheirLimitsInsteadOfWrapping) {
     EXPECT_EQ(user->GetNbInventory(10), 0);  // none left, still owned
     user->AddInventory(11, -3, true);
     EXPECT_EQ(user->m_BigData.m_NbInventory[11], 0);
+}
+
+TEST_F(UserDataTest, GatheredCountsHoldAtTheirUnsignedLimits) {
+    const struct {
+        int before, amount, after;
+    } rows[] = {{65534, 1, 65535}, {65535, 1, 65535}, {65000, 1000, 65535}, {40000, 1, 40001},
+                {3, -5, 0},        {0, 0, 0},         {0, 65535, 65535},   {65535, -65535, 0}};
+    for (const auto& r : rows) {
+        user->m_BigData.m_NbGathered[8] = static_cast<int16_t>(static_cast<uint16_t>(r.before));
+        user->AddGathered(8, r.amount);
+        EXPECT_EQ(user->GetNbGathered(8), r.after) << r.before << " + " << r.amount;
+    }
+    const BigData before = user->m_BigData;
+    user->AddGathered(1000, 1);
+    user->AddGathered(-1, 1);
+    EXPECT_EQ(std::memcmp(&before, &user->m_BigData, sizeof(BigData)), 0);
 }
 
 TEST_F(UserDataTest, CountTopBitReadsUnsignedWhenGatheredAndSignedWhenCrafted) {

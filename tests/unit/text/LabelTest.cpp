@@ -48,6 +48,11 @@ TEST_F(LabelTest, WrapsAtTheWidth) {
         {"ideographs break anywhere", "中文中文中", 45, {"中文", "中文", "中"}},
         {"latin then ideographs", "ab中文", 35, {"ab", "中", "文"}},
         {"thai breaks between letters, not before a mark", "กก้ก", 15, {"ก", "ก้", "ก"}},
+        // A mark over a space hangs with the space: it neither starts the next line nor widens this one.
+        {"a mark over a space at the break", "ab ้cd", 25, {"ab ้", "cd"}},
+        {"a mark over a space before thai", "ab ้กก", 25, {"ab ้", "กก"}},
+        // A mark the font lacks is drawn as the replacement character, as wide as any other.
+        {"a missing mark is a character of its own", "ab\u0301c", 25, {"ab", "\u0301c"}},
         {"explicit newline", "ab\ncd", 0, {"ab", "cd"}},
         {"newline and wrapping", "abc\nde fg", 35, {"abc", "de ", "fg"}},
         {"trailing newline gives an empty line", "ab\n", 0, {"ab", ""}},
@@ -59,6 +64,12 @@ TEST_F(LabelTest, WrapsAtTheWidth) {
         Label* l = mono(c.text, c.width);
         EXPECT_EQ(lines(l), c.expect) << c.name;
         EXPECT_EQ(l->getStringNumLines(), static_cast<int>(c.expect.size())) << c.name;
+        // A line wider than the box holds one character (the narrowest case above).
+        for (const auto& line : l->layout().lines) {
+            if (c.width > 0 && line.count > 1) {
+                EXPECT_LE(line.width, c.width) << c.name;
+            }
+        }
     }
 }
 

@@ -28,10 +28,36 @@ TEST(Utf8, DecodesValidAndReplacesEachBadSequence) {
         {"never a lead byte", "\xF5\xFF", {R, R}},
         {"four-byte lead at the end", "ok\xF0", {U'o', U'k', R}},
         {"empty", "", U""},
+        // The edges of each lead-byte range, 0xEF (full-width punctuation) among them.
+        {"lowest two-byte lead", "\xC2\x80", U"\u0080"},
+        {"highest two-byte lead", "\xDF\xBF", U"\u07FF"},
+        {"lowest three-byte lead", "\xE0\xA0\x80", U"\u0800"},
+        {"full-width punctuation", "\xEF\xBC\x81\xEF\xBC\x9F\xEF\xBC\x8C\xEF\xBD\x9E", U"\uFF01\uFF1F\uFF0C\uFF5E"},
+        {"highest three-byte lead, U+FFFF", "\xEF\xBF\xBF", U"\uFFFF"},
+        {"0xEF lead cut short", "\xEF\xBC" "!", {R, U'!'}},
+        {"lowest four-byte lead", "\xF0\x90\x80\x80", U"\U00010000"},
+        {"highest code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decodeUtf8(c.bytes), c.expect) << c.name;
         EXPECT_EQ(vx::utf8Length(c.bytes), c.expect.size()) << c.name;
+    }
+}
+
+// Full-width punctuation (all led by 0xEF) is compared as the characters it decodes to, and lines
+// may break next to it as next to any full-width form.
+TEST(Utf8, FullWidthPunctuationDecodesToItsCharacters) {
+    const struct {
+        const char* bytes;
+        char32_t expect;
+    } rows[] = {{"\xEF\xBC\x81", U'\uFF01'}, {"\xEF\xBC\x9F", U'\uFF1F'}, {"\xEF\xBC\x8E", U'\uFF0E'},
+                {"\xEF\xBD\xA1", U'\uFF61'}, {"\xEF\xBF\xA5", U'\uFFE5'}};
+    for (const auto& r : rows) {
+        const std::u32string decoded = decodeUtf8(r.bytes);
+        ASSERT_EQ(decoded.size(), 1u) << r.bytes;
+        EXPECT_EQ(decoded[0], r.expect) << r.bytes;
+        EXPECT_TRUE(vx::breaksBetweenCharacters(decoded[0])) << r.bytes;
+        EXPECT_EQ(vx::encodeUtf8(decoded), r.bytes);
     }
 }
 

@@ -1,0 +1,57 @@
+# One check between this (cross) build and the host's build HOST: CHECK names it, DIR is its
+# scratch folder. Programs of this build run through EMULATOR.
+set(host_save ${HOST}/tests/cross/save_portable)
+set(host_game ${HOST}/host/desktop/vantor)
+foreach(p ${host_save} ${host_game})
+  if(NOT EXISTS ${p})
+    message(FATAL_ERROR "${p} is missing: build the host's build first (cmake --build --preset dev)")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+
+# run(<name> <command...>): runs the command, fails the check on a non-zero exit; its output is in
+# ${name}_out.
+macro(run name)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE ${name}_out ERROR_VARIABLE ${name}_err
+                  RESULT_VARIABLE ${name}_rc TIMEOUT 240)
+  if(NOT ${name}_rc EQUAL 0)
+    message(FATAL_ERROR "${name} failed (${${name}_rc}): ${ARGN}\n${${name}_out}${${name}_err}")
+  endif()
+endmacro()
+
+macro(expect_same a b what)
+  if(NOT "${${a}_out}" STREQUAL "${${b}_out}")
+    file(WRITE ${DIR}/${a}.txt "${${a}_out}")
+    file(WRITE ${DIR}/${b}.txt "${${b}_out}")
+    message(FATAL_ERROR "${what} differ: see ${DIR}/${a}.txt and ${DIR}/${b}.txt")
+  endif()
+endmacro()
+
+if(CHECK STREQUAL "save_written_here_loads_on_host")
+  run(write ${EMULATOR} ${TARGET_SAVE} write ${DIR} ${SAVE_ASSETS})
+  run(host_check ${host_save} check ${DIR} ${SAVE_ASSETS})
+  run(host_dump ${host_save} dump ${DIR} ${SAVE_ASSETS})
+  run(dump ${EMULATOR} ${TARGET_SAVE} dump ${DIR} ${SAVE_ASSETS})
+  expect_same(host_dump dump "the save as the host and this build read it")
+elseif(CHECK STREQUAL "save_written_on_host_loads_here")
+  run(host_write ${host_save} write ${DIR} ${SAVE_ASSETS})
+  run(check ${EMULATOR} ${TARGET_SAVE} check ${DIR} ${SAVE_ASSETS})
+elseif(CHECK STREQUAL "headless_run_same_as_host")
+  # Into the game and on, with a fixed seed: the same tree and summary, and a save that reads the
+  # same on both (its file differs only in the time of the save).
+  set(args --backend null --frames 900 --seed 7 --script ${SCRIPT} --dump-tree --summary)
+  file(MAKE_DIRECTORY ${DIR}/here ${DIR}/host)
+  run(game ${EMULATOR} ${TARGET_GAME} --save-dir ${DIR}/here ${args})
+  run(host_game ${host_game} --save-dir ${DIR}/host ${args})
+  expect_same(host_game game "the headless runs' outputs")
+  if(NOT game_out MATCHES "\n    game c_Game visible" OR NOT game_out MATCHES "summary: frames=900")
+    message(FATAL_ERROR "the run did not reach the game:\n${game_out}")
+  endif()
+  run(here_dump ${host_save} dump ${DIR}/here ${HOST}/assets)
+  run(host_dump ${host_save} dump ${DIR}/host ${HOST}/assets)
+  expect_same(host_dump here_dump "the runs' saves")
+else()
+  message(FATAL_ERROR "unknown check ${CHECK}")
+endif()
+message(STATUS "${CHECK}: passed")
