@@ -1,10 +1,12 @@
 // Records of one kind made in blocks of many: a catalogue of thousands of records of one kind (the
 // spawn points) costs one allocation per block instead of one per record, and is freed at once.
 // A record keeps its place until Clear, which destroys every record in the order they were made.
+// The store owns only what it made (Holds): a list may mix its records with records made apart.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -25,6 +27,14 @@ public:
         T* record = new (block.records + block.used) T(std::forward<Args>(args)...);
         ++block.used;
         return record;
+    }
+
+    // Whether the record is one the store made and has not destroyed yet.
+    bool Holds(const T* record) const {
+        const std::less<const T*> before;
+        for (const s_Block& block : m_Blocks)
+            if (!before(record, block.records) && before(record, block.records + block.used)) return true;
+        return false;
     }
 
     size_t size() const {

@@ -1,7 +1,8 @@
 // One object spawn point of the object catalogue: which object comes back where on which map, and
-// how soon after it was picked up. Plain record kept in c_Game::m_ObjectSpawnRecords and listed by
-// id in its bucket of c_Game::m_ObjectSpawns. Its placed flag, position and timer live in the save
-// (BigData::m_SpawnObjects at its id), so a rebuilt scene resumes where it was.
+// how soon after it was picked up. Plain record listed by id in its bucket of c_Game::m_ObjectSpawns
+// and kept in c_Game::m_ObjectSpawnRecords when the catalogue reader made it. Its placed flag,
+// position and timer live in the save (BigData::m_SpawnObjects at its id), so a rebuilt scene
+// resumes where it was.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // One monster spawn point: which monster type appears where on which map, when it comes back after
-// a kill, and what a kill leaves behind (loot, gold, story events). Plain record kept in
-// c_Game::m_MonsterSpawnRecords and listed by id in its bucket of c_Game::m_MonsterSpawns; its alive
-// flag, position and timer live in the save (BigData::m_SpawnMonsters at its id).
+// a kill, and what a kill leaves behind (loot, gold, story events). Plain record listed by id in its
+// bucket of c_Game::m_MonsterSpawns and kept in c_Game::m_MonsterSpawnRecords when the catalogue
+// reader made it; its alive flag, position and timer live in the save (BigData::m_SpawnMonsters).
 #pragma once
 
 #include <string>

@@ -26,6 +26,17 @@ std::string object(int id, const std::string& attrs = "") {
            std::to_string(id) + "\" " + attrs + "/>";
 }
 
+// Spawns made by hand, as a test of the map lays them out, counting their destruction.
+int handMadeDestroyed = 0;
+struct s_HandMadeObjectSpawn : c_SpawnList {
+    using c_SpawnList::c_SpawnList;
+    ~s_HandMadeObjectSpawn() override { ++handMadeDestroyed; }
+};
+struct s_HandMadeMonsterSpawn : c_SpawnMonster {
+    using c_SpawnMonster::c_SpawnMonster;
+    ~s_HandMadeMonsterSpawn() override { ++handMadeDestroyed; }
+};
+
 }  // namespace
 
 using ReaderTest = CatalogueTest;
@@ -240,6 +251,27 @@ TEST_F(ReaderTest, SpawnsSeedsAndPlans) {
     EXPECT_TRUE(game->RecipeExistsToCreateItem(800));
     EXPECT_FALSE(game->RecipeExistsToCreateItem(11));
     EXPECT_TRUE(allStats().empty());
+}
+
+// The spawns the reader makes live in the scene's blocks; a spawn put in a bucket beside them is
+// still the scene's to delete, once, when the catalogues are released or read again.
+TEST_F(ReaderTest, ReleasedSpawnsAreDestroyedOnceWhoeverMadeThem) {
+    const std::string objects = root("<Objects>" + object(1) + R"(</Objects><Spawns map="m">
+        <Spawn id="9" ObjectId="1"/><Spawn id="18" ObjectId="1"/></Spawns>)");
+    const std::string monsters = root(R"(<Monsters><Monster id="1" Resource="m" Label="m"/></Monsters>
+        <Spawns map="m"><Spawn id="10" MonsterId="1"/><Spawn id="30" MonsterId="1"/></Spawns>)");
+    handMadeDestroyed = 0;
+    for (int round = 0; round < 2; ++round) {
+        read(Objects, objects);
+        read(Monsters, monsters);
+        ASSERT_TRUE(game->FindSpawn(18) && game->FindMonsterSpawn(30));
+        game->m_ObjectSpawns[0].try_emplace(27, new s_HandMadeObjectSpawn(27));  // with 9 and 18
+        game->m_MonsterSpawns[0].try_emplace(20, new s_HandMadeMonsterSpawn(20));  // with 10 and 30
+        game->ReleaseCatalogues();
+        EXPECT_EQ(handMadeDestroyed, 2 * (round + 1));
+        EXPECT_FALSE(game->FindSpawn(9) || game->FindSpawn(27) || game->FindMonsterSpawn(10) ||
+                     game->FindMonsterSpawn(20));
+    }
 }
 
 TEST_F(ReaderTest, PlanNamesAreCutAtFifty) {

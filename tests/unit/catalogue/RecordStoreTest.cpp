@@ -31,13 +31,17 @@ TEST(RecordStore, RecordsKeepTheirPlaceAndAreDestroyedOnceAtClear) {
         EXPECT_EQ(store.size(), 10000u);
         EXPECT_EQ(s_Counted::alive, 10000);
         EXPECT_EQ(std::set<s_Counted*>(made.begin(), made.end()).size(), made.size());
+        s_Counted apart(-1);
+        EXPECT_TRUE(store.Holds(made.front()) && store.Holds(made.back()));
+        EXPECT_FALSE(store.Holds(&apart));
         for (int i = 0; i < 10000; ++i) {
             ASSERT_EQ(made[static_cast<size_t>(i)]->id, i);
             ASSERT_EQ(made[static_cast<size_t>(i)]->name, nameOf(i));
         }
         store.Clear();
-        EXPECT_EQ(s_Counted::alive, 0);
+        EXPECT_EQ(s_Counted::alive, 1);  // `apart` only
         EXPECT_EQ(store.size(), 0u);
+        EXPECT_FALSE(store.Holds(made.front()));
     }
 }
 
