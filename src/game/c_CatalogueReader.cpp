@@ -141,40 +141,59 @@ c_CatalogueReader::Node* c_CatalogueReader::First(const Node* parent, const char
 }
 
 void c_CatalogueReader::FirstOfEach(const std::vector<Node*>& parents, const char* name, std::vector<Node*>& firsts) {
-    firsts.assign(parents.size(), nullptr);
-    const size_t size = strlen(name);
-    constexpr size_t kLanes = 4;
-    size_t lane[kLanes];        // the parent each lane searches
-    Node* at[kLanes] = {};      // its child under test; null when the lane is free
-    size_t next = 0, busy = 0;
-    auto start = [&](size_t k) {
-        for (; next < parents.size(); ++next) {
-            Node* c = parents[next] ? parents[next]->first_node() : nullptr;
-            if (!c) continue;
-            lane[k] = next++;
-            at[k] = c;
-            ++busy;
-            return;
-        }
-    };
+    c_FirstSearch(parents, name, firsts).Finish();
+}
+
+namespace {
+
+// Asks the cache for every line of a node: a search reads its name and its next sibling.
+void prefetchNode(const rapidxml::xml_node<>* node) {
+    const char* at = reinterpret_cast<const char*>(node);
+    for (size_t k = 0; k < sizeof *node; k += 64) __builtin_prefetch(at + k);
+    __builtin_prefetch(at + sizeof *node - 1);
+}
+
+}  // namespace
+
+c_CatalogueReader::c_FirstSearch::c_FirstSearch(const std::vector<Node*>& parents, const char* name,
+                                                std::vector<Node*>& firsts)
+    : m_Parents(parents), m_Firsts(firsts), m_Name(name), m_Size(strlen(name)) {
+    m_Firsts.assign(parents.size(), nullptr);
     for (size_t k = 0; k < kLanes; ++k) start(k);
-    while (busy > 0) {
+}
+
+void c_CatalogueReader::c_FirstSearch::start(size_t lane) {
+    for (; m_Next < m_Parents.size(); ++m_Next) {
+        Node* c = m_Parents[m_Next] ? m_Parents[m_Next]->first_node() : nullptr;
+        if (!c) continue;
+        m_Parent[lane] = m_Next++;
+        m_At[lane] = c;
+        ++m_Busy;
+        return;
+    }
+}
+
+bool c_CatalogueReader::c_FirstSearch::Step(size_t rounds) {
+    for (size_t round = 0; round < rounds && m_Busy > 0; ++round) {
         for (size_t k = 0; k < kLanes; ++k) {
-            Node* c = at[k];
+            Node* c = m_At[k];
             if (!c) continue;
-            if (Named(c, name, size)) {
-                firsts[lane[k]] = c;
+            if (Named(c, m_Name, m_Size)) {
+                m_Firsts[m_Parent[k]] = c;
                 c = nullptr;
             } else {
                 c = c->next_sibling();
             }
-            at[k] = c;
-            if (!c) {
-                --busy;
+            m_At[k] = c;
+            if (c) {
+                prefetchNode(c);
+            } else {
+                --m_Busy;
                 start(k);
             }
         }
     }
+    return m_Busy > 0;
 }
 
 c_AttributeSet::c_AttributeSet(std::initializer_list<const char*> names) : m_Names(names) {

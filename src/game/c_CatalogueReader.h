@@ -73,19 +73,50 @@ public:
     template <class F>
     static void ForEachRecord(const Node* root, const char* section, const char* record, F&& f) {
         if (!root) return;
-        std::vector<Node*> sections, firsts;
-        for (Node* s = First(root, section); s; s = s->next_sibling()) sections.push_back(s);
-        FirstOfEach(sections, record, firsts);
-        for (size_t i = 0; i < sections.size(); ++i)
+        Node* first = First(root, section);
+        if (!first) return;
+        // The later sections are searched for their first record while the first section's
+        // records are read: the search mostly waits for memory, the reading mostly computes.
+        std::vector<Node*> later, firsts;
+        for (Node* s = first->next_sibling(); s; s = s->next_sibling()) later.push_back(s);
+        c_FirstSearch search(later, record, firsts);
+        for (Node* r = First(first, record); r; r = r->next_sibling()) {
+            PrefetchRecord(r->next_sibling());
+            f(first, r);
+            search.Step(kSearchRounds);
+        }
+        search.Finish();
+        for (size_t i = 0; i < later.size(); ++i)
             for (Node* r = firsts[i]; r; r = r->next_sibling()) {
                 PrefetchRecord(r->next_sibling());
-                f(sections[i], r);
+                f(later[i], r);
             }
     }
-    // firsts[i]: the first child of parents[i] named `name`, or null. The children of several
-    // parents are searched at once: a section that holds other records is a long chain of nodes
-    // to follow, and following a few chains side by side waits for memory once for all of them.
+    // firsts[i]: the first child of parents[i] named `name`, or null.
     static void FirstOfEach(const std::vector<Node*>& parents, const char* name, std::vector<Node*>& firsts);
+    // The search of FirstOfEach, done a few children at a time. A section that holds other records
+    // is a long chain of nodes to follow: several chains are followed side by side, and each step
+    // looks at the children the step before asked the cache for, and asks for the next ones.
+    class c_FirstSearch {
+    public:
+        c_FirstSearch(const std::vector<Node*>& parents, const char* name, std::vector<Node*>& firsts);
+        // Moves each chain on by up to `rounds` children; false once every parent is searched.
+        bool Step(size_t rounds);
+        void Finish() { Step(SIZE_MAX); }
+
+    private:
+        static constexpr size_t kLanes = 8;
+        void start(size_t lane);
+
+        const std::vector<Node*>& m_Parents;
+        std::vector<Node*>& m_Firsts;
+        const char* m_Name;
+        size_t m_Size;
+        size_t m_Next = 0;             // the parent the next free lane takes
+        size_t m_Busy = 0;             // lanes searching
+        size_t m_Parent[kLanes] = {};  // the parent each lane searches
+        Node* m_At[kLanes] = {};       // its child to look at next; null when the lane is free
+    };
     // Whether a node's name is exactly the `size` bytes of `name`.
     static bool Named(const Node* node, const char* name, size_t size) {
         return node->name_size() == size && memcmp(node->name(), name, size) == 0;
@@ -103,6 +134,8 @@ public:
     }
 
 private:
+    // Rounds of the later sections' search (a child of each chain) for each record of the first.
+    static constexpr size_t kSearchRounds = 4;
     // Asks the cache for the record after the one at hand: the parser lays a leaf element out
     // with its attributes right after it, about this many bytes for a catalogue record, and the
     // records of a large catalogue are read from memory the parse left long ago.

@@ -1,5 +1,6 @@
 // The catalogue files as the readers take them: attribute defaults, the section and record rule,
 // exact names, flags and numbers, and bad rows among good ones.
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
@@ -166,6 +167,36 @@ TEST_F(ReaderTest, SectionsAndRecordsFollowTheFirstElementRule) {
     // the first Objects every element is a section and after its first Object every child a record.
     for (int id : {1, 2, 3, 9}) EXPECT_FALSE(game->FindObject(id)) << id;
     for (int id : {4, 5, 6, 7, 8}) EXPECT_TRUE(game->FindObject(id)) << id;
+}
+
+// The later sections are searched beside the reading of the first one: however long either is,
+// every section gives its records from its first Object on, in file order (the first of an id wins).
+TEST_F(ReaderTest, LaterSectionsGiveTheirRecordsWhateverTheFirstSectionsLength) {
+    const struct {
+        int first;  // records in the first Objects section
+        int other;  // children before the first Object of each later section
+    } rows[] = {{0, 0}, {0, 300}, {1, 300}, {300, 1}, {300, 300}, {40, 0}};
+    for (const auto& row : rows) {
+        game->ReleaseCatalogues();
+        std::string text = "<Objects>";
+        for (int i = 0; i < row.first; ++i) text += object(100 + i, "Rank=\"1\"");
+        text += "</Objects>";
+        for (int section = 0; section < 3; ++section) {
+            text += "<Spawns map=\"m\">";
+            for (int i = 0; i < row.other; ++i) text += "<Spawn id=\"" + std::to_string(section * 1000 + i) + "\"/>";
+            // The first of these repeats an id of the first section, which keeps its own.
+            text += object(100, "Rank=\"2\"") + object(900 + section, "Rank=\"3\"") + "</Spawns>";
+        }
+        read(Objects, root(text));
+        const std::string what = std::to_string(row.first) + "/" + std::to_string(row.other);
+        ASSERT_TRUE(game->FindObject(100)) << what;
+        EXPECT_EQ(game->FindObject(100)->Rank, row.first > 0 ? 1 : 2) << what;
+        for (int section = 0; section < 3; ++section) {
+            ASSERT_TRUE(game->FindObject(900 + section)) << what << " section " << section;
+            EXPECT_EQ(game->FindObject(900 + section)->Rank, 3) << what;
+        }
+        EXPECT_EQ(game->m_Objects.size(), static_cast<size_t>(std::max(row.first, 1) + 3)) << what;
+    }
 }
 
 TEST_F(ReaderTest, DuplicatesKeepTheFirstButCountInTheProgress) {
