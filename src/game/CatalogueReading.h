@@ -96,10 +96,11 @@ inline bool named(const rapidxml::xml_base<>* item, const char (&name)[N]) {
 
 inline int progressType(const char* text) {
     if (!text) return 0;
-    if (strcmp(text, "craft") == 0) return 1;
-    if (strcmp(text, "ground") == 0) return 2;
-    if (strcmp(text, "discover") == 0) return 3;
-    if (strcmp(text, "gather") == 0) return 4;
+    const std::string_view word(text);
+    if (word == "craft") return 1;
+    if (word == "ground") return 2;
+    if (word == "discover") return 3;
+    if (word == "gather") return 4;
     return 0;
 }
 
