@@ -43,8 +43,6 @@ void newWalker(c_Sprite* root, c_Sprite*& walker, const char* image, int column,
 
 // ---- the final boss ----
 
-constexpr int kBossType = 112;
-
 struct s_Cell {
     int column, row;
 };
