@@ -106,7 +106,8 @@ public:
 
     // ---- Stand-ins for the later map slices: declared with their callers' names, doing the least
     // that keeps those callers working ----
-    // Attaches the view window around the cell (culling). Stand-in: nothing is culled yet.
+    // Attaches the view window around the cell (culling). Stand-in: the cells of the window are
+    // attached and every other displayed cell detached.
     void ReloadTiles(int column, int row, bool unused);
     // Attaches the monsters around the player. Stand-in: nothing.
     void ReloadMonsters(bool full);
@@ -118,7 +119,8 @@ public:
     void SetActive(bool active, bool refreshNPCs);
     // Re-images the NPCs whose image depends on a condition now set. Stand-in: nothing.
     void RedrawNPCs();
-    // The frame update. Stand-in: the scene's own update.
+    // The frame update. Stand-in: while active, the player first, then the camera on the player
+    // (kept inside the map), then the scene's own update.
     void update(float dt) override;
     // Starts the floating animation of the object, which the map owns from then on. Stand-in: the
     // object is done with at once.
@@ -133,6 +135,26 @@ public:
                         int y1, int x2, int y2, int monsterType, bool forMonster);
     // Clears the final boss's arena. Stand-in: nothing.
     void CleanFinalBossMonsters();
+    // Attaches the second layer and then the overlay layer to the root layer; the other detaches
+    // both.
+    void AddSecondLayer();
+    void RemoveSecondLayer();
+    // Pauses (resumes) the monsters' actions under a menu. Stand-in: nothing.
+    void PauseMonsters();
+    void ResumeMonsters();
+    // By day, takes the monsters of night spawns off the map. Stand-in: nothing.
+    void RemoveNightMonsters();
+    // Every monster of the map back to its full health.
+    void ResetMonsterHP();
+    // The walking NPC of the opening on the main map and of the minotaur's room; the removal of
+    // either. Stand-in: the NPCs are not made; a walking NPC that exists is removed.
+    void CreateBeginningNPC();
+    void CreateMinotaurNPC();
+    void RemoveBeginningNPC();
+    void RemoveMinotaurNPC();
+    // The first music zone of the main map whose ground or water kind matches the cell and whose
+    // rectangle (bounds included) holds it; null when none does.
+    s_MainMapMusic* GetMainMapAmbientMusic(int column, int row);
     // The balloon may take off or land here. Stand-in: never.
     bool CanUseBalloon() const { return false; }
 
@@ -196,6 +218,8 @@ public:
     int m_MiniChestItems[2][9] = {};             // object ids, then amounts
 
 private:
+    // The camera on the player, kept inside the map (the frame update's stand-in).
+    void placeCamera();
     bool build(c_MapFile& file);
     void makeLayers();
     void readInfo(const c_MapFile& file);

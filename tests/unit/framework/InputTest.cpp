@@ -38,15 +38,14 @@ protected:
         c_ScreenFactory::Register("buyquantity", &c_ScreenFactory::Make<c_BuyQuantity>);
         c_ScreenFactory::Register("dialog", &c_ScreenFactory::Make<c_TypingScreen>);
         makeManager();
-        m_player = new c_Player();
-        g_Player = m_player;
+        // The scene's own player (the scene deletes it).
+        m_player = g_Player;
         // The boot scene's answer to "is there a keyboard".
         m_boot = new Vantor();
         m_boot->m_HasKeyboard = profile().keyboard;
         g_Vantor = m_boot;
     }
     void TearDown() override {
-        if (m_player) m_player->release();
         g_Vantor = nullptr;
         Fixture::TearDown();
         // Deleted last: by now the singletons it would delete are gone.
