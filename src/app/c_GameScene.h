@@ -118,6 +118,9 @@ private:
     void fallBackToMainMap(const char* why);
     bool buildMaps();
 
+    // The exit whose map could not be built, while the player still stands on it.
+    int m_RefusedExitX = -1;
+    int m_RefusedExitY = -1;
     // Hours the clock passed this frame, in order (the hour after the previous one first).
     std::vector<int> m_HoursPassed;
 };

@@ -251,6 +251,12 @@ void c_GameScene::abortSwitch() {
     }
     m_FadeStep = kFadeBack;
     if (m_TransitLabel && m_TransitLabel->isVisible()) m_TransitLabel->setOpacity(254);
+    // The exit under the player would start the same transit again as soon as the fade ends: it
+    // waits until he has stepped off it.
+    if (g_Player) {
+        m_RefusedExitX = g_Player->m_PlayerPosX;
+        m_RefusedExitY = g_Player->m_PlayerPosY;
+    }
 }
 
 void c_GameScene::settleOnMap(c_Map* map) {
@@ -274,12 +280,19 @@ void c_GameScene::SwitchMap() {
         g_Input->Reset(1);
     }
     if (m_FadeSprite) m_FadeSprite->SetOpacity(1);
+    // The tile left (the new map's build places the player on the tile he arrives on).
+    const int leftX = g_Player ? g_Player->m_PlayerPosX : 0, leftY = g_Player ? g_Player->m_PlayerPosY : 0;
     if (!m_NextMap || !m_CurrentMap || !prepareNextMap()) {
+        if (g_Player) {
+            g_Player->SetPlayerPosX(leftX);
+            g_Player->SetPlayerPosY(leftY);
+        }
         abortSwitch();
         return;
     }
     c_Map* old = m_CurrentMap;
     c_Map* next = m_NextMap;
+    m_RefusedExitX = m_RefusedExitY = -1;
 
     detachOverlays();
     // The old map: the resident main map stays, hidden and inactive; an inner map leaves the scene.
@@ -292,10 +305,8 @@ void c_GameScene::SwitchMap() {
     detachPlayer(old);
     if (m_MainMap) m_MainMap->setVisible(false);
     if (old != m_MainMap) old->RemoveSecondLayer();
-    if (g_Player) {
-        for (int dy = -1; dy <= 1; ++dy)
-            if (c_Tile* t = old->TileAt(g_Player->m_PlayerPosX, g_Player->m_PlayerPosY + dy)) t->DeleteTeleportImage();
-    }
+    for (int dy = -1; dy <= 1; ++dy)
+        if (c_Tile* t = old->TileAt(leftX, leftY + dy)) t->DeleteTeleportImage();
 
     // Decided by pointer: the main map is never deleted, an inner map always is.
     if (old != m_MainMap && old != next) delete old;

@@ -178,6 +178,8 @@ void c_GameScene::fadeTransit(float dt) {
 
 void c_GameScene::CheckExitTiles() {
     if (!g_Player || !m_CurrentMap || !g_UserData || g_UserData->IsInBalloon) return;
+    if (g_Player->m_PlayerPosX == m_RefusedExitX && g_Player->m_PlayerPosY == m_RefusedExitY) return;
+    m_RefusedExitX = m_RefusedExitY = -1;
     const c_Tile* tile = m_CurrentMap->TileAt(g_Player->m_PlayerPosX, g_Player->m_PlayerPosY);
     if (!tile || !tile->m_IsTransition || !tile->m_SpecialInfo) return;
     const c_TileSpecialInfo& info = *tile->m_SpecialInfo;
