@@ -54,3 +54,31 @@ vantor_scenario(route_night
          "Time=\"(79[2-9]|8[0-5])[0-9][0-9][0-9]\""
          "\n      - c_Sprite visible pos=640,360 scale=641,361 opacity=153 [^\n]*z=2 frame=night.png"
   REJECT "scenario: wait")
+
+# The vale in the window (the GL renderer on the offscreen driver), by day and by night: the hero on
+# the main map after a new game, and after continuing the game saved at night. The two pictures
+# are judged together: the hero in the middle of both, under the night's tint in the second, the
+# night much darker.
+add_executable(shot_probe ShotProbe.cpp)
+target_link_libraries(shot_probe PRIVATE vx_engine vantor_flags)
+if(TARGET vx_backend_sdl)
+  set(day_shot ${CMAKE_CURRENT_BINARY_DIR}/vale_by_day.png)
+  set(night_shot ${CMAKE_CURRENT_BINARY_DIR}/vale_by_night.png)
+  vantor_scenario(window_vale_by_day
+    ARGS --backend sdl --script ${R}_1_new_game.script --screenshot ${day_shot}
+    RC 0 SCREENSHOT ${day_shot} SCREENSHOT_SIZE 1280x720 REJECT "scenario: wait")
+  vantor_scenario(window_vale_by_night
+    SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_route_night/save.db
+    ARGS --backend sdl --frames 640 --script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/continue_to_game.script
+         --screenshot ${night_shot}
+    RC 0 SCREENSHOT ${night_shot} SCREENSHOT_SIZE 1280x720)
+  add_test(NAME scenario_window_vale_day_and_night COMMAND shot_probe ${day_shot} ${night_shot})
+  set_tests_properties(scenario_route_night PROPERTIES FIXTURES_SETUP night_save)
+  set_tests_properties(scenario_window_vale_by_night PROPERTIES FIXTURES_REQUIRED night_save FIXTURES_SETUP night_shot)
+  set_tests_properties(scenario_window_vale_by_day PROPERTIES FIXTURES_SETUP day_shot)
+  set_tests_properties(scenario_window_vale_day_and_night PROPERTIES FIXTURES_REQUIRED "day_shot;night_shot"
+                       LABELS scenario)
+  # As for the other window runs: the GL driver's unloading leaves what it keeps unreachable.
+  set_tests_properties(scenario_window_vale_by_day scenario_window_vale_by_night
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+endif()
