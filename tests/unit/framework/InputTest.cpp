@@ -254,12 +254,11 @@ TEST_F(Input, EscapeFollowsItsDecisionList) {
         key(KeyCode::Escape);
         step();
     };
-    vx::RefPtr<c_Sprite> bar(c_Sprite::create());
     const Case cases[] = {
         {"transit", [&] { toGame(); open("screen_a"); g_Game->m_InTransit = true; },
          [&] { EXPECT_EQ(count(), 1); }},
         {"chapter", [&] { toGame(); open("chapter"); }, [&] { EXPECT_EQ(count(), 1); }},
-        {"cut-scene", [&] { toGame(); open("screen_a"); g_Game->m_CinemaBarTop = bar.get(); bar->setVisible(true); },
+        {"cut-scene", [&] { toGame(); open("screen_a"); g_Game->m_CinemaBarTop->setVisible(true); },
          [&] { EXPECT_EQ(count(), 1); }},
         {"flashback", [&] { toGame(); open("flashback"); }, [&] { EXPECT_EQ(count(), 1); }},
         {"character creation", [&] { toGame(); open("charactercreation"); }, [&] { EXPECT_EQ(count(), 1); }},
@@ -285,7 +284,7 @@ TEST_F(Input, EscapeFollowsItsDecisionList) {
         c.check();
         // Back to a neutral state.
         g_Game->m_InTransit = false;
-        g_Game->m_CinemaBarTop = nullptr;
+        g_Game->m_CinemaBarTop->setVisible(false);
         m_manager->RemoveAllMenus();
         settle();
         step();
