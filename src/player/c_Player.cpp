@@ -2,6 +2,7 @@
 // walk, drawn from the character sheets.
 #include "player/c_Player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -360,6 +361,10 @@ void c_Player::SetBeep() {}
 
 void c_Player::SetFallSound() {
     if (g_Sound) g_Sound->SetFall(0, "Fall");
+}
+
+void c_Player::GetAttacked(int damage, c_MonsterList*, bool) {
+    if (g_UserData && damage > 0) g_UserData->SetHp(std::max(0, g_UserData->Hp - damage));
 }
 
 // Combat, tools and condition tiles come with the character.

@@ -15,6 +15,7 @@
 #include "core/c_Sprite.h"
 
 class c_Map;
+class c_MonsterList;
 class c_Tile;
 
 class c_Player : public c_Sprite {
@@ -68,6 +69,10 @@ public:
     // Puts the player on the column (row), moves the sprites there and stops the walk.
     void SetPlayerPosX(int column);
     void SetPlayerPosY(int row);
+    // The player takes a hit from a monster (the attacker) or a trap (none, fixed: the damage as
+    // given). Stand-in until the character comes: the damage comes off the hit points as it is,
+    // down to 0.
+    virtual void GetAttacked(int damage, c_MonsterList* attacker, bool fixed);
 
     // Whether the player may step from his tile one tile in direction d (0 up, 1 right, 2 down,
     // 3 left) on the map: inside the grid, walkable ground, no wall between, no NPC, blocking

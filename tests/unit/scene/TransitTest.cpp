@@ -238,7 +238,7 @@ TEST_F(Scene, DeathsBringThePlayerToTheirRevivalPlaces) {
         user->MaxHP = 31;
         build();
         user->Hp = r.dark ? 12 : 0;
-        auto* monster = new c_MapMonster();
+        auto* monster = new c_MapMonster(nullptr);
         monster->m_Hp = 1;
         monster->m_MaxHp = 10;
         game->m_CurrentMap->m_MonsterBuckets[3].push_back(monster);
