@@ -268,6 +268,8 @@ void BM_GameFrame(benchmark::State& state) {
     for (const c_Tile* t : game->m_MainMap->tiles) objects += t->m_Object != nullptr;
     state.counters["frame_p50_us"] = median(frames) * 1e6;
     state.counters["frame_p99_us"] = percentile(frames, 0.99) * 1e6;
+    // The slowest frame: the hourly save falls in the loop once.
+    state.counters["frame_max_ms"] = *std::max_element(frames.begin(), frames.end()) * 1e3;
     state.counters["loop_p50_us"] = median(loops) * 1e6;
     state.counters["loop_p99_us"] = percentile(loops, 0.99) * 1e6;
     state.counters["ratio_p50"] = median(loops) > 0 ? median(frames) / median(loops) : 0;
@@ -292,8 +294,6 @@ void libraries(const std::vector<uint8_t>& text, const std::vector<uint8_t>& blo
     sqlite3* db = nullptr;
     sqlite3_open_v2((g_dir + "/save/plain.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS UserData (id INTEGER PRIMARY KEY, data BLOB, bigdata BLOB, date DATETIME)",
-                 nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "REPLACE into UserData (id,data,bigdata,date) values(1,?,?,DateTime('now'));", -1, &st, nullptr);
@@ -328,6 +328,14 @@ void BM_MapSwitch(benchmark::State& state) {
     const auto* raw = reinterpret_cast<const uint8_t*>(&g_UserData->m_BigData);
     const std::vector<uint8_t> block(raw, raw + sizeof(BigData));
     std::vector<double> into, back, limits;
+    // The plain database made once, with the save's page size, as a save file is.
+    sqlite3* made = nullptr;
+    sqlite3_open_v2((g_dir + "/save/plain.db").c_str(), &made, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(made,
+                 "PRAGMA page_size=65536; CREATE TABLE IF NOT EXISTS UserData (id INTEGER PRIMARY KEY, data BLOB, "
+                 "bigdata BLOB, date DATETIME)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(made);
     for (auto _ : state) {
         for (int trip = 0; trip < 20; ++trip) {
             game->SetTransit("inner", 30, 30, 0.04f);

@@ -223,6 +223,8 @@ bool c_GameScene::prepareNextMap() {
         // Built as the current map, as the map's own set-ups expect.
         c_Map* current = m_CurrentMap;
         m_CurrentMap = next;
+        // The player of now (the one of the transit's start may have been made anew since).
+        next->m_Player = g_Player;
         ok = next->init();
         m_CurrentMap = current;
     }
