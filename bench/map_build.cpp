@@ -29,6 +29,7 @@
 
 #include <rapidxml.hpp>
 
+#include "MapFrames.h"
 #include "app/c_GameFrameworkLinks.h"
 #include "base/Director.h"
 #include "core/c_DataFile.h"
@@ -103,36 +104,6 @@ std::string mapFile() {
     return t.s;
 }
 
-// The map's images as frames of the demo sheet: single frames, and every fifth image a four-frame
-// animation.
-bool addFrames() {
-    auto& cache = vx::SpriteFrameCache::instance();
-    if (!cache.addSpriteFramesWithFile(kSheet)) return false;
-    vx::SpriteFrame* still = cache.getSpriteFrameByName("grass.png");
-    vx::SpriteFrame* spark[4] = {cache.getSpriteFrameByName("spark_001.png"), cache.getSpriteFrameByName("spark_002.png"),
-                                 cache.getSpriteFrameByName("spark_003.png"), cache.getSpriteFrameByName("spark_004.png")};
-    if (!still || !spark[0] || !spark[3]) return false;
-    char name[64];
-    auto image = [&](const std::string& base, bool animated) {
-        if (!animated) {
-            cache.addSpriteFrame(still, base + ".png");
-            return;
-        }
-        for (int f = 0; f < 4; ++f) {
-            std::snprintf(name, sizeof name, "%s_%03d.png", base.c_str(), f + 1);
-            cache.addSpriteFrame(spark[f], name);
-        }
-    };
-    for (int i = 0; i < kImages; ++i) image(std::to_string(100 + i), i % 5 == 0);
-    for (int i = 0; i < 20; ++i) image(std::to_string(900 + i), false);
-    for (int i = 0; i < kNPCs; ++i) {
-        image("npc_" + std::to_string(i) + "_B_small", true);
-        image("npc_" + std::to_string(i) + "_T_small", true);
-    }
-    image("Requirement_5", false);
-    return true;
-}
-
 bool setUp() {
     namespace fs = std::filesystem;
     g_dir = (fs::temp_directory_path() / ("vantor_bench_map_" + std::to_string(::getpid()))).string();
@@ -203,7 +174,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     vx::Director::getInstance();
-    if (!addFrames()) {
+    if (!benchmaps::AddMapFrames(kSheet, kImages, kNPCs, {"Requirement_5"})) {
         std::fprintf(stderr, "map_build: the demo sheet %s is missing\n", kSheet);
         return 1;
     }

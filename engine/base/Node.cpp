@@ -87,6 +87,28 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     while (!m_children.empty()) detachChild(m_children.size() - 1, cleanup);
 }
 
+void Node::removeChildren(const std::vector<Node*>& children, bool cleanup) {
+    if (children.empty() || m_children.empty()) return;
+    std::vector<Node*> listed(children);
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    std::vector<Node*> removed;
+    removed.reserve(listed.size());
+    // The list is settled first: the detached nodes' callbacks see this node without them.
+    auto kept = std::remove_if(m_children.begin(), m_children.end(), [&](Node* c) {
+        if (!std::binary_search(listed.begin(), listed.end(), c)) return false;
+        removed.push_back(c);
+        return true;
+    });
+    m_children.erase(kept, m_children.end());
+    for (Node* child : removed) {
+        if (child->m_running) child->onExit();
+        if (cleanup) child->cleanup();
+        child->setParent(nullptr);
+        child->release();
+    }
+}
+
 Node* Node::getChildByName(const std::string& name) const {
     for (Node* c : m_children)
         if (c->m_name == name) return c;

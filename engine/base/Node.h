@@ -49,6 +49,10 @@ public:
     void removeFromParentAndCleanup(bool cleanup);
     void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void removeAllChildrenWithCleanup(bool cleanup);
+    // Detaches every listed node that is a child of this one, as removeChild would one by one, in
+    // one pass over the child list (the others keep their order; nodes listed twice or not children
+    // are passed over).
+    void removeChildren(const std::vector<Node*>& children, bool cleanup);
     Node* getChildByName(const std::string& name) const;
     Node* getChildByTag(int tag) const;
     const std::vector<Node*>& getChildren() const { return m_children; }

@@ -104,33 +104,62 @@ public:
     // Rebuilds the flash shader from "tolm_res/flash.fsh".
     void ResetShader();
 
-    // ---- Stand-ins for the later map slices: declared with their callers' names, doing the least
-    // that keeps those callers working ----
-    // Attaches the view window around the cell (culling). Stand-in: the cells of the window are
-    // attached and every other displayed cell detached.
+    // ---- View culling and activation ----
+    // Attaches the view window around the cell and detaches the one-cell ring around it (the bool
+    // has no effect). Near an edge the windows slide inward and keep their size. Nothing while
+    // there is no player.
     void ReloadTiles(int column, int row, bool unused);
-    // Attaches the monsters around the player. Stand-in: nothing.
+    // Attaches the monsters inside the monster window around the player and detaches the others:
+    // with full every monster (re-imaged first), without one bucket, the next in turn.
     void ReloadMonsters(bool full);
-    // Shows or hides the NPCs by their day, night and condition rules. Stand-in: nothing.
+    // Shows or hides the NPCs out of view (all of them with all) by their day, night and condition
+    // rules.
     void HideUnhideNPCs(bool all);
     // Activation of the map, apart from the scene's own flag setter (which stays as it is).
-    // Stand-in: sets the active flag.
     using c_Scene::SetActive;
     void SetActive(bool active, bool refreshNPCs);
-    // Re-images the NPCs whose image depends on a condition now set. Stand-in: nothing.
+    // Pauses (resumes) the actions and schedules of every monster and of its two halves.
+    void PauseMonsters();
+    void ResumeMonsters();
+    // Attaches the second layer, then the overlay layer, to the root layer (detaches both).
+    void AddSecondLayer();
+    void RemoveSecondLayer();
+    // Re-images the NPCs whose image depends on a condition now set.
     void RedrawNPCs();
-    // The frame update. Stand-in: while active, the player first, then the camera on the player
-    // (kept inside the map), then the scene's own update.
+    // Ends the running effect sprite, if any.
+    void StopExplosion();
+
+    // ---- The frame update and the animations the map owns ----
     void update(float dt) override;
-    // Starts the floating animation of the object, which the map owns from then on. Stand-in: the
-    // object is done with at once.
+    // Starts the floating animation of the object, which the map owns from then on (life -1: the
+    // default life).
     void CreatePickUpAnimation(int column, int row, c_MapObject* object, int amount, bool special, int dx, int dy,
                                float life, bool stay);
-    // Starts the death fade of a killed monster. Stand-in: the fade's length only; the frame
-    // update ends the fade.
+    // Starts the death fade of a killed monster (the cell is not used).
     void CreateDeadAnimation(int column, int row, c_MapMonster* monster);
-    // Shows the value floating up from the top-down point (x, y). Stand-in: nothing is shown.
+    // A floating damage number 60 * S points above the top-down point (x, y).
     void CreateDamageAnimation(int x, int y, int value, bool big);
+    // The effect sprite of that type on the cell the player faces, for 1.1 s.
+    void CreateExplosion(int type);
+    // The balloon may take off (the player is not in it) or land (he is) where he stands.
+    bool CanUseBalloon() const;
+    // The object id of the fish that bites now, or -1.
+    int FindFish() const;
+    // The first music zone of the main map whose ground kind matches the cell and whose rectangle
+    // holds it; null when none does.
+    s_MainMapMusic* GetMainMapAmbientMusic(int column, int row);
+
+    // ---- Scripted content of particular maps ----
+    // The departure ship, risen from row 25.5 by the update until the player boards.
+    void CreateShip();
+    // The walking NPCs of the opening (main map) and of map 140.
+    void CreateBeginningNPC();
+    void CreateMinotaurNPC();
+    void RemoveBeginningNPC();
+    void RemoveMinotaurNPC();
+    // Takes every monster off the final boss's arena without a kill.
+    void CleanFinalBossMonsters();
+
     // ---- Monsters and projectiles ----
     // Places a new monster of the spawn on the cell; false when refused: a cell on the map's
     // border (the first refusal in a run is reported), a cell that records a monster already, a
@@ -151,26 +180,8 @@ public:
     // Gives a base cell a new tile name (the random placement's index of names follows).
     void RenameCell(c_Tile* tile, const std::string& name);
 
-    // Clears the final boss's arena. Stand-in: nothing.
-    void CleanFinalBossMonsters();
-    // Attaches the second layer and then the overlay layer to the root layer; the other detaches
-    // both.
-    void AddSecondLayer();
-    void RemoveSecondLayer();
-    // Pauses (resumes) the monsters' actions under a menu. Stand-in: nothing.
-    void PauseMonsters();
-    void ResumeMonsters();
-    // The walking NPC of the opening on the main map and of the minotaur's room; the removal of
-    // either. Stand-in: the NPCs are not made; a walking NPC that exists is removed.
-    void CreateBeginningNPC();
-    void CreateMinotaurNPC();
-    void RemoveBeginningNPC();
-    void RemoveMinotaurNPC();
-    // The first music zone of the main map whose ground or water kind matches the cell and whose
-    // rectangle (bounds included) holds it; null when none does.
-    s_MainMapMusic* GetMainMapAmbientMusic(int column, int row);
-    // The balloon may take off or land here. Stand-in: never.
-    bool CanUseBalloon() const { return false; }
+    // The monster bucket the next incremental ReloadMonsters re-evaluates, counted for every map.
+    static uint32_t m_NextMonsterBucket;
 
     // ---- Fields ----
     int id = -1;     // map id (0 the outside map); -1 when the file gives none
@@ -227,13 +238,12 @@ public:
     float m_TrapTimers[11] = {};
     float m_FinaleTimer = 0;
     float m_BossStageTimers[6] = {};
+    float (&m_BossTeleportTimers)[6] = m_BossStageTimers;  // the name the screens and the player use
     bool m_ReloadTilesPending = false;
     vx::ShaderProgram* m_FlashShader = nullptr;  // retained
     int m_MiniChestItems[2][9] = {};             // object ids, then amounts
 
 private:
-    // The camera on the player, kept inside the map (the frame update's stand-in).
-    void placeCamera();
     bool build(c_MapFile& file);
     void makeLayers();
     void readInfo(const c_MapFile& file);

@@ -58,4 +58,25 @@ void c_MapObject::update(float dt) {
     if (opacity < 1) SetOpacity(opacity + 2.4f * dt);
 }
 
-void c_MapObject::CreateLabel(int) {}
+void c_MapObject::CreateLabel(int amount) {
+    if (m_Label) {
+        m_Label->removeFromParentAndCleanup(true);
+        delete m_Label;
+    }
+    auto* label = new vx::Label();
+    label->setBMFontFilePath("tolm_fonts/font_extra_small.fnt");
+    label->setScale(0.8f);
+    label->setLineSpacing(-5);
+    label->setAliasTexParameters();
+    label->setWidth(200);
+    label->setHorizontalAlignment(vx::TextHAlignment::Center);
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setPosition(44, 18);
+    label->setString("X " + std::to_string(amount));
+    label->setColor({255, 255, 255});
+    label->setOpacity(255);
+    label->setGlobalZOrder(1.01f);
+    label->enableShadow({0, 0, 0, 255}, {1, -1}, 0);
+    addChild(label);
+    m_Label = label;
+}

@@ -22,7 +22,7 @@ public:
 
     // Fades an object lying on a tile in.
     void update(float dt) override;
-    // The amount label "X <n>". Stand-in until the floating animations come: no label is made.
+    // The amount label "X <n>", a child of the object in the engine's coordinates.
     void CreateLabel(int amount);
 
     c_SpawnList* m_Spawn = nullptr;        // the spawn point it came from; none for drops and rewards

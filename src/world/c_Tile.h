@@ -153,6 +153,9 @@ public:
 
     vx::Rect m_BoundingBox;                 // relative to the centre, in map units
     c_TileSpecialInfo* m_SpecialInfo = nullptr;  // owned, made on first use
+    // Attached by the map reader or the condition swap and never culled. Kept beside the special
+    // info: the culling reads both for every cell in view.
+    bool MustKeepVisible = false;
     s_ConditionData* m_ConditionData = nullptr;  // owned, made on first use
     int m_TileNumber = 0;                   // the number of the tile's name ("tile_<n>"); 0 unnamed
     std::string m_TransitionTarget;         // map an exit leads to; empty when no exit
@@ -178,7 +181,6 @@ public:
     bool DontShowBubble = false;
     bool NightOnly = false;
     bool DayOnly = false;
-    bool MustKeepVisible = false;
 
     // The wall on side d (0 north, 1 east, 2 south, 3 west).
     bool Wall(int d) const;

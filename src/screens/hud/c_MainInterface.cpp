@@ -10,6 +10,7 @@ void c_MainInterface::ShowItems() {}
 void c_MainInterface::UpdateHeart(bool) {}
 void c_MainInterface::Eat(int) {}
 void c_MainInterface::SetMapButton() {}
+void c_MainInterface::ShowDiamondReward(int, bool) {}
 void c_MainInterface::SetSpellInterface() {}
 void c_MainInterface::SetMiniMapIcon(const char* icon) { m_MiniMapIcon = icon ? icon : ""; }
 

@@ -29,7 +29,9 @@ public:
     void SetMapButton();
     // The image of the map button. Stand-in until the HUD comes: the name is kept.
     void SetMiniMapIcon(const char* icon);
-    // The timed spells' icons. Stand-in until the HUD comes: nothing.
+    // Starts the flying icon of a received object towards its counter. Stand-in: nothing.
+    void ShowDiamondReward(int object, bool fromPlayer);
+    // Shows the icons of the timed spells that run. Stand-in: nothing.
     void SetSpellInterface();
 
     // Seconds until eating is allowed again.
@@ -38,4 +40,8 @@ public:
     std::vector<int> m_SeedItems;
     bool m_FoodSelectorOpen = false;
     std::string m_MiniMapIcon;
+    // The point the movement direction is measured from (screen points); on a device with a
+    // keyboard the map update keeps it on the player.
+    float m_MoveOriginX = 0;
+    float m_MoveOriginY = 0;
 };

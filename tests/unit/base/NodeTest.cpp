@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestNodes.h"
 #include "base/Director.h"
 #include "render/RenderQueue.h"
@@ -73,6 +75,52 @@ TEST_F(NodeTest, RemoveWithAndWithoutCleanup) {
     root->addChild(Node::create());
     root->removeAllChildren();
     EXPECT_EQ(root->getChildrenCount(), 0u);
+}
+
+// Detaching many children in one pass leaves the tree as removing them one by one would.
+TEST_F(NodeTest, RemoveChildrenDetachesTheListedOnesInOnePass) {
+    struct Noting : Node {
+        explicit Noting(std::vector<std::string>& log) : m_log(log) {}
+        void setParent(Node* parent) override {
+            Node::setParent(parent);
+            if (!parent) m_log.push_back(getName() + " left");
+        }
+        void onExit() override {
+            Node::onExit();
+            m_log.push_back(getName() + " exit");
+        }
+        std::vector<std::string>& m_log;
+    };
+    std::vector<std::string> log;
+    RefPtr<Node> root = Node::create();
+    root->onEnter();
+    std::vector<RefPtr<Node>> kids;
+    for (const char* n : {"a", "b", "c", "d", "e", "f"}) {
+        auto* k = new Noting(log);
+        k->setName(n);
+        root->addChild(k, n[0] == 'e' ? 3 : 0);
+        kids.emplace_back(k);
+        k->release();
+        k->scheduleUpdate();
+    }
+    RefPtr<Node> stranger = Node::create();
+    root->removeChildren({kids[3].get(), kids[1].get(), kids[3].get(), stranger.get(), kids[4].get()}, false);
+    EXPECT_EQ(names(root.get()), (std::vector<std::string>{"a", "c", "f"}));
+    for (size_t i : {1u, 3u, 4u}) {
+        EXPECT_EQ(kids[i]->getParent(), nullptr);
+        EXPECT_FALSE(kids[i]->isRunning());
+        EXPECT_TRUE(kids[i]->isScheduled());  // without cleanup
+        EXPECT_EQ(kids[i]->getReferenceCount(), 1u);
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "d left"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b exit"), 1);
+    EXPECT_TRUE(kids[0]->isRunning());
+    root->removeChildren({kids[0].get(), kids[5].get()}, true);
+    EXPECT_EQ(names(root.get()), (std::vector<std::string>{"c"}));
+    EXPECT_FALSE(kids[0]->isScheduled());
+    root->removeChildren({}, true);
+    EXPECT_EQ(root->getChildrenCount(), 1u);
+    root->onExit();
 }
 
 TEST_F(NodeTest, DeletingAnAttachedNodeLeavesItsParentConsistent) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,6 +30,12 @@ class NotingGame : public c_Game {
 public:
     explicit NotingGame(std::vector<std::string>& calls) : c_Game("game"), m_calls(calls) {}
     void SetAmbient() override { m_calls.push_back("SetAmbient"); }
+    void SetTransit(const char* map, int x, int y, float step) override {
+        char line[96];
+        std::snprintf(line, sizeof line, "transit %s %d %d %.3f", map ? map : "-", x, y, static_cast<double>(step));
+        m_calls.push_back(line);
+    }
+    void Ready() override { m_calls.push_back("Ready"); }
     bool CheckForTutorial(int trigger, int value, int, const char* name) override {
         m_calls.push_back("tutorial " + std::to_string(trigger) + " " + std::to_string(value) + " " +
                           (name ? name : "-"));
