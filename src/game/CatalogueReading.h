@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/CatalogueMath.h"
@@ -86,12 +88,19 @@ inline bool inRange(const c_CatalogueReader& reader, const XmlNode* node, const 
     return false;
 }
 
+// Whether a node's or an attribute's name is exactly `name`.
+template <size_t N>
+inline bool named(const rapidxml::xml_base<>* item, const char (&name)[N]) {
+    return item->name_size() == N - 1 && memcmp(item->name(), name, N - 1) == 0;
+}
+
 inline int progressType(const char* text) {
     if (!text) return 0;
-    if (strcmp(text, "craft") == 0) return 1;
-    if (strcmp(text, "ground") == 0) return 2;
-    if (strcmp(text, "discover") == 0) return 3;
-    if (strcmp(text, "gather") == 0) return 4;
+    const std::string_view word(text);
+    if (word == "craft") return 1;
+    if (word == "ground") return 2;
+    if (word == "discover") return 3;
+    if (word == "gather") return 4;
     return 0;
 }
 
@@ -99,32 +108,39 @@ inline bool isNight(const char* time) { return time && strcmp(time, "night") == 
 
 // The tile names of the children from the first tilePossible one, in `names`; false when one of
 // them carries none (each such child is reported).
-inline bool tileNames(const c_CatalogueReader& reader, const XmlNode* spawn, std::vector<const char*>& names) {
+inline bool tileNames(const c_CatalogueReader& reader, const XmlNode* spawn, std::vector<std::string_view>& names) {
     names.clear();
     bool ok = true;
-    R::ForEachFrom(spawn, "tilePossible", [&](XmlNode* tile) {
-        if (const rapidxml::xml_attribute<>* id = tile->first_attribute("id", 2)) {
-            names.push_back(id->value());
+    XmlNode* tile = spawn->first_node();
+    while (tile && !named(tile, "tilePossible")) tile = tile->next_sibling();
+    for (; tile; tile = tile->next_sibling()) {
+        const rapidxml::xml_attribute<>* id = tile->first_attribute();
+        while (id && !named(id, "id")) id = id->next_attribute();
+        if (id) {
+            names.emplace_back(id->value(), id->value_size());
         } else {
             reader.Report(kBadRecord, tile, "%s without id, not a tile name", tile->name());
             ok = false;
         }
-    });
+    }
     return ok;
 }
 
-// The map of a spawn's Spawns section, looked up once a section; null (the spawn reported) when the
-// section names none.
+// The map of a spawn's Spawns section, looked up and cut once a section (every spawn of a section
+// copies the same name); null (the spawn reported) when the section names none.
 struct s_SectionMap {
     const XmlNode* section = nullptr;
-    const char* map = nullptr;
-    const char* of(const c_CatalogueReader& reader, const XmlNode* s, const XmlNode* spawn) {
+    bool hasMap = false;
+    std::string map;
+    const std::string* of(const c_CatalogueReader& reader, const XmlNode* s, const XmlNode* spawn) {
         if (s != section) {
             section = s;
-            map = R::Text(s, "map");
+            const char* name = R::Text(s, "map");
+            hasMap = name != nullptr;
+            map = c_SpawnPoint::MapName(name);
         }
-        if (!map) reader.Report(kBadRecord, spawn, "Spawn in a Spawns section without map, skipped");
-        return map;
+        if (!hasMap) reader.Report(kBadRecord, spawn, "Spawn in a Spawns section without map, skipped");
+        return hasMap ? &map : nullptr;
     }
 };
 
@@ -144,6 +160,15 @@ private:
     std::array<T*, N> m_ById;
 };
 using s_ObjectIndex = s_Index<c_ObjectList, BigData::kObjects>;
+
+// Room in each bucket for every spawn id it can take, so that filling the buckets moves nothing:
+// a world has thousands of spawns and ids are unique.
+template <class T, size_t B, class BucketOf>
+void reserveSpawnBuckets(c_IdMap<T> (&buckets)[B], BucketOf bucketOf) {
+    std::array<size_t, B> room{};
+    for (int id = 0; id < BigData::kSpawns; ++id) ++room[static_cast<size_t>(bucketOf(id))];
+    for (size_t b = 0; b < B; ++b) buckets[b].reserve(room[b]);
+}
 
 // A new slot for a record of that id, or null when the id has one already (the first record of an
 // id wins). Files list their records in ascending ids, so the end is tried first.

@@ -141,52 +141,73 @@ c_CatalogueReader::Node* c_CatalogueReader::First(const Node* parent, const char
 }
 
 void c_CatalogueReader::FirstOfEach(const std::vector<Node*>& parents, const char* name, std::vector<Node*>& firsts) {
-    firsts.assign(parents.size(), nullptr);
-    const size_t size = strlen(name);
-    constexpr size_t kLanes = 4;
-    size_t lane[kLanes];        // the parent each lane searches
-    Node* at[kLanes] = {};      // its child under test; null when the lane is free
-    size_t next = 0, busy = 0;
-    auto start = [&](size_t k) {
-        for (; next < parents.size(); ++next) {
-            Node* c = parents[next] ? parents[next]->first_node() : nullptr;
-            if (!c) continue;
-            lane[k] = next++;
-            at[k] = c;
-            ++busy;
-            return;
-        }
-    };
+    c_FirstSearch(parents, name, firsts).Finish();
+}
+
+namespace {
+
+// Asks the cache for every line of a node: a search reads its name and its next sibling.
+void prefetchNode(const rapidxml::xml_node<>* node) {
+    const char* at = reinterpret_cast<const char*>(node);
+    for (size_t k = 0; k < sizeof *node; k += 64) __builtin_prefetch(at + k);
+    __builtin_prefetch(at + sizeof *node - 1);
+}
+
+}  // namespace
+
+c_CatalogueReader::c_FirstSearch::c_FirstSearch(const std::vector<Node*>& parents, const char* name,
+                                                std::vector<Node*>& firsts)
+    : m_Parents(parents), m_Firsts(firsts), m_Name(name), m_Size(strlen(name)) {
+    m_Firsts.assign(parents.size(), nullptr);
     for (size_t k = 0; k < kLanes; ++k) start(k);
-    while (busy > 0) {
+}
+
+void c_CatalogueReader::c_FirstSearch::start(size_t lane) {
+    for (; m_Next < m_Parents.size(); ++m_Next) {
+        Node* c = m_Parents[m_Next] ? m_Parents[m_Next]->first_node() : nullptr;
+        if (!c) continue;
+        m_Parent[lane] = m_Next++;
+        m_At[lane] = c;
+        ++m_Busy;
+        return;
+    }
+}
+
+bool c_CatalogueReader::c_FirstSearch::Step(size_t rounds) {
+    for (size_t round = 0; round < rounds && m_Busy > 0; ++round) {
         for (size_t k = 0; k < kLanes; ++k) {
-            Node* c = at[k];
+            Node* c = m_At[k];
             if (!c) continue;
-            if (Named(c, name, size)) {
-                firsts[lane[k]] = c;
+            if (Named(c, m_Name, m_Size)) {
+                m_Firsts[m_Parent[k]] = c;
                 c = nullptr;
             } else {
                 c = c->next_sibling();
             }
-            at[k] = c;
-            if (!c) {
-                --busy;
+            m_At[k] = c;
+            if (c) {
+                prefetchNode(c);
+            } else {
+                --m_Busy;
                 start(k);
             }
         }
     }
+    return m_Busy > 0;
 }
 
 c_AttributeSet::c_AttributeSet(std::initializer_list<const char*> names) : m_Names(names) {
     if (m_Names.size() > kMaxSlots) throw std::length_error("c_AttributeSet: more names than slots");
-    for (int& head : m_Heads) head = -1;
+    for (s_Entry*& head : m_Heads) head = nullptr;
     for (const char*& v : m_Values) v = nullptr;
+    m_Entries.reserve(m_Names.size());  // the entries point at one another
     int slot = 0;
     for (const char* name : m_Names) {
         const size_t size = strlen(name);
-        const int h = hashOf(name, size);
-        m_Entries.push_back({name, size, slot++, m_Heads[h], -1});
-        m_Heads[h] = static_cast<int>(m_Entries.size()) - 1;
+        s_Entry*& head = m_Heads[hashOf(name, size)];
+        m_Entries.push_back({name, size, uint64_t{1} << slot, slot, head, &m_NoGuess});
+        head = &m_Entries.back();
+        ++slot;
     }
 }
 
@@ -214,44 +235,37 @@ inline bool sameName(const char* a, const char* b, size_t size) {
 }  // namespace
 
 void c_AttributeSet::Read(const rapidxml::xml_node<>* node) {
-    m_Present = 0;
-    if (!node) return;
-    // The records of a file mostly list their attributes in one order: the entry that followed the
-    // previous attribute's last time is tried first, then the entries of the name's hash.
-    int guess = m_FirstGuess;
-    int previous = -1;
-    for (const rapidxml::xml_attribute<>* a = node->first_attribute(); a; a = a->next_attribute()) {
-        const size_t size = a->name_size();
-        if (size == 0) continue;
-        const char* name = a->name();
-        int match = -1;
-        if (guess >= 0) {
-            const s_Entry& entry = m_Entries[static_cast<size_t>(guess)];
-            if (entry.size == size && sameName(entry.name, name, size)) match = guess;
-        }
-        if (match < 0) {
-            for (int e = m_Heads[hashOf(name, size)]; e >= 0; e = m_Entries[static_cast<size_t>(e)].next) {
-                const s_Entry& entry = m_Entries[static_cast<size_t>(e)];
-                if (entry.size == size && sameName(entry.name, name, size)) {
-                    match = e;
-                    break;
+    uint64_t present = 0;
+    if (node) {
+        // The records of a file mostly list their attributes in one order: the entry that followed the
+        // previous attribute's last time is tried first, then the entries of the name's hash.
+        s_Entry* guess = m_FirstGuess;
+        s_Entry* previous = nullptr;
+        for (const rapidxml::xml_attribute<>* a = node->first_attribute(); a; a = a->next_attribute()) {
+            const size_t size = a->name_size();
+            if (size == 0) continue;
+            const char* name = a->name();
+            s_Entry* match = guess;
+            if (match->size != size || !sameName(match->name, name, size)) {
+                for (match = m_Heads[hashOf(name, size)]; match; match = match->next)
+                    if (match->size == size && sameName(match->name, name, size)) break;
+                (previous ? previous->successor : m_FirstGuess) = match ? match : &m_NoGuess;
+                if (!match) {
+                    // An unknown name: the next one is looked up by hash.
+                    guess = &m_NoGuess;
+                    previous = nullptr;
+                    continue;
                 }
             }
-            (previous < 0 ? m_FirstGuess : m_Entries[static_cast<size_t>(previous)].successor) = match;
+            if (!(present & match->bit)) {
+                present |= match->bit;
+                m_Values[match->slot] = a->value();
+            }
+            previous = match;
+            guess = match->successor;
         }
-        if (match < 0) {
-            guess = -1;
-            previous = -1;  // an unknown name: the next one is looked up by hash
-            continue;
-        }
-        const int slot = m_Entries[static_cast<size_t>(match)].slot;
-        if (!Has(slot)) {
-            m_Present |= uint64_t{1} << slot;
-            m_Values[slot] = a->value();
-        }
-        previous = match;
-        guess = m_Entries[static_cast<size_t>(match)].successor;
     }
+    m_Present = present;
 }
 
 float c_AttributeSet::Float(int slot, float absent) const {

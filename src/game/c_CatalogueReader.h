@@ -53,10 +53,16 @@ public:
     // An integer as atoi reads it (leading blanks, a sign, digits; anything else ends it), held
     // within the range of int.
     static int ParseInt(const char* text) {
-        // The common case inline: a few digits and nothing else.
-        int quick = 0, n = 0;
-        for (; n < 9 && text[n] >= '0' && text[n] <= '9'; ++n) quick = quick * 10 + (text[n] - '0');
-        return n > 0 && (text[n] < '0' || text[n] > '9') ? quick : parseIntSlow(text);
+        // The common case inline: one to nine digits and nothing else after them.
+        unsigned digit = digitOf(text[0]);
+        if (digit > 9) return parseIntSlow(text);
+        int quick = static_cast<int>(digit);
+        for (int n = 1; n < 9; ++n) {
+            digit = digitOf(text[n]);
+            if (digit > 9) return quick;
+            quick = quick * 10 + static_cast<int>(digit);
+        }
+        return digitOf(text[9]) > 9 ? quick : parseIntSlow(text);
     }
     // Whether a value is exactly "true".
     static bool IsTrue(const char* v) { return v[0] == 't' && v[1] == 'r' && v[2] == 'u' && v[3] == 'e' && v[4] == 0; }
@@ -67,16 +73,50 @@ public:
     template <class F>
     static void ForEachRecord(const Node* root, const char* section, const char* record, F&& f) {
         if (!root) return;
-        std::vector<Node*> sections, firsts;
-        for (Node* s = First(root, section); s; s = s->next_sibling()) sections.push_back(s);
-        FirstOfEach(sections, record, firsts);
-        for (size_t i = 0; i < sections.size(); ++i)
-            for (Node* r = firsts[i]; r; r = r->next_sibling()) f(sections[i], r);
+        Node* first = First(root, section);
+        if (!first) return;
+        // The later sections are searched for their first record while the first section's
+        // records are read: the search mostly waits for memory, the reading mostly computes.
+        std::vector<Node*> later, firsts;
+        for (Node* s = first->next_sibling(); s; s = s->next_sibling()) later.push_back(s);
+        c_FirstSearch search(later, record, firsts);
+        for (Node* r = First(first, record); r; r = r->next_sibling()) {
+            PrefetchRecord(r->next_sibling());
+            f(first, r);
+            search.Step(kSearchRounds);
+        }
+        search.Finish();
+        for (size_t i = 0; i < later.size(); ++i)
+            for (Node* r = firsts[i]; r; r = r->next_sibling()) {
+                PrefetchRecord(r->next_sibling());
+                f(later[i], r);
+            }
     }
-    // firsts[i]: the first child of parents[i] named `name`, or null. The children of several
-    // parents are searched at once: a section that holds other records is a long chain of nodes
-    // to follow, and following a few chains side by side waits for memory once for all of them.
+    // firsts[i]: the first child of parents[i] named `name`, or null.
     static void FirstOfEach(const std::vector<Node*>& parents, const char* name, std::vector<Node*>& firsts);
+    // The search of FirstOfEach, done a few children at a time. A section that holds other records
+    // is a long chain of nodes to follow: several chains are followed side by side, and each step
+    // looks at the children the step before asked the cache for, and asks for the next ones.
+    class c_FirstSearch {
+    public:
+        c_FirstSearch(const std::vector<Node*>& parents, const char* name, std::vector<Node*>& firsts);
+        // Moves each chain on by up to `rounds` children; false once every parent is searched.
+        bool Step(size_t rounds);
+        void Finish() { Step(SIZE_MAX); }
+
+    private:
+        static constexpr size_t kLanes = 8;
+        void start(size_t lane);
+
+        const std::vector<Node*>& m_Parents;
+        std::vector<Node*>& m_Firsts;
+        const char* m_Name;
+        size_t m_Size;
+        size_t m_Next = 0;             // the parent the next free lane takes
+        size_t m_Busy = 0;             // lanes searching
+        size_t m_Parent[kLanes] = {};  // the parent each lane searches
+        Node* m_At[kLanes] = {};       // its child to look at next; null when the lane is free
+    };
     // Whether a node's name is exactly the `size` bytes of `name`.
     static bool Named(const Node* node, const char* name, size_t size) {
         return node->name_size() == size && memcmp(node->name(), name, size) == 0;
@@ -94,6 +134,19 @@ public:
     }
 
 private:
+    // Rounds of the later sections' search (a child of each chain) for each record of the first.
+    static constexpr size_t kSearchRounds = 4;
+    // Asks the cache for the record after the one at hand: the parser lays a leaf element out
+    // with its attributes right after it, about this many bytes for a catalogue record, and the
+    // records of a large catalogue are read from memory the parse left long ago.
+    static void PrefetchRecord(const Node* record) {
+        if (!record) return;
+        constexpr size_t kRecordBytes = 640;
+        const char* at = reinterpret_cast<const char*>(record);
+        for (size_t k = 0; k < kRecordBytes; k += 64) __builtin_prefetch(at + k);
+    }
+    // 0..9 for a digit, above 9 for any other character.
+    static unsigned digitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; }
     static int parseIntSlow(const char* text);
     bool parse();
     int lineAt(const char* at) const;
@@ -117,6 +170,9 @@ public:
     static constexpr int kMaxSlots = 64;
 
     c_AttributeSet(std::initializer_list<const char*> names);
+    // The entries point at one another.
+    c_AttributeSet(const c_AttributeSet&) = delete;
+    c_AttributeSet& operator=(const c_AttributeSet&) = delete;
 
     void Read(const rapidxml::xml_node<>* node);
 
@@ -134,10 +190,13 @@ private:
     struct s_Entry {
         const char* name;
         size_t size;
+        uint64_t bit;          // of its slot in m_Present
         int slot;
-        int next;       // next entry of the same hash, -1 none
-        int successor;  // the entry whose name followed this one in the last element read, -1 none
+        s_Entry* next;         // next entry of the same hash
+        s_Entry* successor;    // the entry whose name followed this one in the last element read
     };
+    // The guess when there is none: of size 0, it matches no name.
+    s_Entry m_NoGuess{"", 0, 0, 0, nullptr, nullptr};
     static int hashOf(const char* name, size_t size) {
         return static_cast<int>((size * 7 + static_cast<unsigned char>(name[0]) * 3 +
                                  static_cast<unsigned char>(name[size - 1])) & 255u);
@@ -145,8 +204,8 @@ private:
 
     std::vector<const char*> m_Names;
     std::vector<s_Entry> m_Entries;
-    int m_Heads[256];
-    int m_FirstGuess = -1;   // the entry the first attribute matched last time, -1 none
+    s_Entry* m_Heads[256];
+    s_Entry* m_FirstGuess = &m_NoGuess;  // the entry the first attribute matched last time
     uint64_t m_Present = 0;  // bit i: slot i has a value from the last element
     const char* m_Values[kMaxSlots];
 };

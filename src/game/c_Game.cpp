@@ -96,9 +96,20 @@ void c_Game::ReleaseCatalogues() {
     deleteAll(m_NPCs);
     deleteAll(m_Quests);
     deleteAll(m_Monsters);
-    for (auto& bucket : m_ObjectSpawns) deleteAll(bucket);
+    // The readers' spawns live in the record stores; a spawn put in a bucket otherwise is its own.
+    for (auto& bucket : m_ObjectSpawns) {
+        for (auto& [id, s] : bucket)
+            if (!m_ObjectSpawnRecords.Holds(s)) delete s;
+        bucket.clear();
+    }
+    m_ObjectSpawnRecords.Clear();
     deleteAll(m_Seeds);
-    for (auto& bucket : m_MonsterSpawns) deleteAll(bucket);
+    for (auto& bucket : m_MonsterSpawns) {
+        for (auto& [id, s] : bucket)
+            if (!m_MonsterSpawnRecords.Holds(s)) delete s;
+        bucket.clear();
+    }
+    m_MonsterSpawnRecords.Clear();
     deleteAll(m_Recipes);
     deleteAll(m_ActiveHelps);
     deleteAll(m_Helps);

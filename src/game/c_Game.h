@@ -17,6 +17,7 @@
 #include "render/Animation.h"
 #include "render/SpriteFrame.h"
 #include "game/c_IdMap.h"
+#include "game/c_RecordStore.h"
 #include "game/s_MapEntranceInfo.h"
 
 class c_CatalogueReader;
@@ -199,6 +200,10 @@ public:
     c_IdMap<c_SpawnList> m_ObjectSpawns[kSpawnBuckets];          // id mod 9 below 5900, else 9
     std::vector<c_SeedList*> m_Seeds;                     // file order
     c_IdMap<c_SpawnMonster> m_MonsterSpawns[kSpawnBuckets];       // id mod 10
+    // The spawn records the readers put in the buckets: thousands are read at once, so they are made
+    // in blocks. A spawn put in a bucket by other code stays the bucket's to delete.
+    c_RecordStore<c_SpawnList> m_ObjectSpawnRecords;
+    c_RecordStore<c_SpawnMonster> m_MonsterSpawnRecords;
     std::vector<c_RecipeList*> m_Recipes;                 // file order
     std::vector<c_TutorialList*> m_Tutorials;             // file order; a tutorial id is its index
     std::map<int, c_HelpList*> m_ActiveHelps;             // nothing fills it

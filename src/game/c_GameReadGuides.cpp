@@ -129,15 +129,23 @@ void c_Game::ReadHelp(c_CatalogueReader& reader) {
         reader.Report(kBadRecord, root, "no helps element, no hints read");
         return;
     }
+    std::vector<XmlNode*> locations;  // of the hint at hand
     R::ForEachFrom(helps, "help", [&](XmlNode* e) {
         const int id = R::Int(e, "id");
         if (!inRange(reader, e, "help", id, BigData::kHelps)) return;
-        XmlNode* text1 = e->first_node("text1");
-        XmlNode* text2 = e->first_node("text2");
+        // The children in one walk: the first of each kind, and every location.
+        XmlNode *text1 = nullptr, *text2 = nullptr, *trigger = nullptr, *completed = nullptr, *corner = nullptr;
+        locations.clear();
+        for (XmlNode* c = e->first_node(); c; c = c->next_sibling()) {
+            if (named(c, "Location")) locations.push_back(c);
+            else if (named(c, "text1")) text1 = text1 ? text1 : c;
+            else if (named(c, "text2")) text2 = text2 ? text2 : c;
+            else if (named(c, "trigger")) trigger = trigger ? trigger : c;
+            else if (named(c, "completed")) completed = completed ? completed : c;
+            else if (named(c, "Corner")) corner = corner ? corner : c;
+        }
         const char* key1 = text1 ? R::Text(text1, "value") : nullptr;
         const char* key2 = text2 ? R::Text(text2, "value") : nullptr;
-        XmlNode* trigger = e->first_node("trigger");
-        XmlNode* completed = trigger ? e->first_node("completed") : nullptr;
         s_HintIds when, done;
         if (trigger) {
             if (!completed) {
@@ -156,11 +164,10 @@ void c_Game::ReadHelp(c_CatalogueReader& reader) {
                 done.object, done.quest, done.monster, done.condition, done.zone, done.extra);
         m_Helps.emplace(id, h);
         if (!trigger) return;
-        if (XmlNode* corner = e->first_node("Corner"))
+        if (corner)
             h->AddZoneCorner(R::Int(corner, "TopLeftX"), R::Int(corner, "TopLeftY"), R::Int(corner, "BottomRightX"),
                              R::Int(corner, "BottomRightY"));
-        R::ForEachNamed(e, "Location", [&](XmlNode* l) {
-            h->AddHelpLocation(R::Int(l, "X"), R::Int(l, "Y"), R::Int(l, "Size"));
-        });
+        h->m_Locations.reserve(locations.size());
+        for (XmlNode* l : locations) h->AddHelpLocation(R::Int(l, "X"), R::Int(l, "Y"), R::Int(l, "Size"));
     });
 }

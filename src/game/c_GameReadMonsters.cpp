@@ -90,9 +90,10 @@ void c_Game::ReadMonsters(c_CatalogueReader& reader) {
 
     s_SectionMap sectionMap;
     c_AttributeSet spawnAttributes{MSP_ATTRIBUTES(VX_ATTRIBUTE_NAME)};
+    reserveSpawnBuckets(m_MonsterSpawns, [](int id) { return id % c_SpawnMonster::kBuckets; });
     R::ForEachRecord(root, "Spawns", "Spawn", [&, &a = spawnAttributes](XmlNode* section, XmlNode* e) {
         a.Read(e);
-        const char* map = sectionMap.of(reader, section, e);
+        const std::string* map = sectionMap.of(reader, section, e);
         if (!map) return;
         const int id = a.Int(MSP::id);
         if (!inRange(reader, e, "Spawn", id, BigData::kSpawns)) return;
@@ -105,9 +106,9 @@ void c_Game::ReadMonsters(c_CatalogueReader& reader) {
         addProgress(m_TotalProgress, type->Progress);
         c_SpawnMonster** slot = newSlot(m_MonsterSpawns[id % c_SpawnMonster::kBuckets], id);
         if (!slot) return;
-        auto* s = new c_SpawnMonster(id);
+        c_SpawnMonster* s = m_MonsterSpawnRecords.Make(id);
         *slot = s;
-        s->Init(map, static_cast<unsigned>(monsterId), a.Int(MSP::posX), a.Int(MSP::posY),
+        s->Init(*map, static_cast<unsigned>(monsterId), a.Int(MSP::posX), a.Int(MSP::posY),
                 spawnTimer(reader, e, a, MSP::timer, "Spawn", id),
                 a.Flag(MSP::posRandom), a.Flag(MSP::NoMove), a.Flag(MSP::NoWander), isNight(a.Text(MSP::Time)),
                 a.Int(MSP::ChallengeLevel));

@@ -23,6 +23,14 @@ enum : int { QST_ATTRIBUTES(VX_ATTRIBUTE_SLOT) };
 namespace CND {
 enum : int { CND_ATTRIBUTES(VX_ATTRIBUTE_SLOT) };
 }
+#define LOC_ATTRIBUTES(F) F(X) F(Y) F(Size)
+namespace LOC {
+enum : int { LOC_ATTRIBUTES(VX_ATTRIBUTE_SLOT) };
+}
+#define RWD_ATTRIBUTES(F) F(ObjectID) F(Quantity) F(DontGive)
+namespace RWD {
+enum : int { RWD_ATTRIBUTES(VX_ATTRIBUTE_SLOT) };
+}
 #define NPC_ATTRIBUTES(X) X(id) X(MainMapLocationX) X(MainMapLocationY) X(Currency) X(SecondResource) X(Condition) X(MapID) X(Board) X(Resource) X(Name) X(Bubble)
 namespace NPC {
 enum : int { NPC_ATTRIBUTES(VX_ATTRIBUTE_SLOT) };
@@ -44,6 +52,9 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
 
     c_AttributeSet questAttributes{QST_ATTRIBUTES(VX_ATTRIBUTE_NAME)};
     c_AttributeSet conditionAttributes{CND_ATTRIBUTES(VX_ATTRIBUTE_NAME)};
+    c_AttributeSet locationAttributes{LOC_ATTRIBUTES(VX_ATTRIBUTE_NAME)};
+    c_AttributeSet rewardAttributes{RWD_ATTRIBUTES(VX_ATTRIBUTE_NAME)};
+    std::vector<XmlNode*> locations;  // of the quest at hand
     R::ForEachRecord(root, "Quests", "Quest", [&, &a = questAttributes](XmlNode*, XmlNode* e) {
         a.Read(e);
         const int id = a.Int(QST::id);
@@ -66,14 +77,33 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
         if (a.Has(QST::DontShowBubble)) q->DontShowBubble = true;
         q->Progress = progress;
 
+        // The children in one walk: the conditions as they come, then the locations, the first
+        // reward and the first condition set.
         int previous = c_Quest::kOwnItem;
         bool dontRemove = false;
-        R::ForEachNamed(e, "Condition", [&, &ca = conditionAttributes](XmlNode* c) {
-            ca.Read(c);
+        XmlNode* reward = nullptr;
+        XmlNode* set = nullptr;
+        locations.clear();
+        for (XmlNode* c = e->first_node(); c; c = c->next_sibling()) {
+            if (named(c, "Location")) {
+                locations.push_back(c);
+                continue;
+            }
+            if (named(c, "Reward")) {
+                if (!reward) reward = c;
+                continue;
+            }
+            if (named(c, "SetCondition")) {
+                if (!set) set = c;
+                continue;
+            }
+            if (!named(c, "Condition")) continue;
+            conditionAttributes.Read(c);
+            const c_AttributeSet& ca = conditionAttributes;
             const char* type = ca.Text(CND::Type);
             if (!type) {
                 reader.Report(kBadRecord, c, "Quest %d Condition without Type, skipped", id);
-                return;
+                continue;
             }
             int code = c_Quest::ConditionCode(type);
             if (code == c_Quest::kNone) code = previous;  // an unknown word repeats the one before
@@ -85,21 +115,26 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
             if (quantity == INT_MIN) quantity = -INT_MAX;
             if (challenge && id == 480 && value == 76) quantity = 110;
             q->AddCondition(code, value, quantity, dontRemove);
-        });
-        R::ForEachNamed(e, "Location", [&](XmlNode* l) {
-            q->AddQuestLocation(R::Int(l, "X"), R::Int(l, "Y"), R::Int(l, "Size"));
-        });
-        if (XmlNode* reward = e->first_node("Reward")) {
-            const int object = R::Int(reward, "ObjectID");
+        }
+        if (!locations.empty()) q->m_Locations.reserve(locations.size());
+        for (XmlNode* l : locations) {
+            locationAttributes.Read(l);
+            const c_AttributeSet& la = locationAttributes;
+            q->AddQuestLocation(la.Int(LOC::X), la.Int(LOC::Y), la.Int(LOC::Size));
+        }
+        if (reward) {
+            const c_AttributeSet& ra = rewardAttributes;
+            rewardAttributes.Read(reward);
+            const int object = ra.Int(RWD::ObjectID);
             const int paid = object == 50 ? 150 : object;
             if (objects.find(paid))
-                q->AddReward(object, bounded(reader, reward, "Quantity", 0, -kMaxCount, kMaxCount, "Quest", id, true),
-                             R::Flag(reward, "DontGive"));
+                q->AddReward(object, bounded(reader, reward, ra, RWD::Quantity, 0, -kMaxCount, kMaxCount, "Quest", id),
+                             ra.Flag(RWD::DontGive));
             else
                 reader.Report(kUnknownId, reward, "Quest %d rewards object %d, not in the catalogue; no reward", id,
                               object);
         }
-        if (XmlNode* set = e->first_node("SetCondition")) {
+        if (set) {
             q->m_SetCondition = R::Int(set, "Value");
             q->m_SetConditionDelay = R::Flag(set, "Delay");
         }
@@ -127,6 +162,9 @@ void c_Game::ReadNPCs(c_CatalogueReader& reader) {
         if (a.Has(NPC::MapID)) n->MapID = a.Int(NPC::MapID);
         if (a.Has(NPC::Board)) n->Board = a.Flag(NPC::Board);
         // Only Quest elements list quests: a shop or converter entry is never a quest.
+        size_t questCount = 0;
+        R::ForEachNamed(e, "Quest", [&](XmlNode*) { ++questCount; });
+        n->m_Quests.reserve(questCount);
         R::ForEachNamed(e, "Quest", [&](XmlNode* child) {
             const int quest = R::Int(child, "id");
             if (!quests.find(quest)) {

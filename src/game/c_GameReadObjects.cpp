@@ -28,6 +28,10 @@ enum : int { OSP_ATTRIBUTES(VX_ATTRIBUTE_SLOT) };
 namespace PLN {
 enum : int { PLN_ATTRIBUTES(VX_ATTRIBUTE_SLOT) };
 }
+#define ING_ATTRIBUTES(X) X(id) X(Nb)
+namespace ING {
+enum : int { ING_ATTRIBUTES(VX_ATTRIBUTE_SLOT) };
+}
 
 }  // namespace
 
@@ -105,11 +109,12 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
     const s_ObjectIndex objects(m_Objects);
 
     s_SectionMap sectionMap;
-    std::vector<const char*> tiles;  // of the spawn at hand
+    std::vector<std::string_view> tiles;  // of the spawn at hand
     c_AttributeSet spawnAttributes{OSP_ATTRIBUTES(VX_ATTRIBUTE_NAME)};
+    reserveSpawnBuckets(m_ObjectSpawns, c_SpawnList::BucketOf);
     R::ForEachRecord(root, "Spawns", "Spawn", [&, &a = spawnAttributes](XmlNode* section, XmlNode* e) {
         a.Read(e);
-        const char* map = sectionMap.of(reader, section, e);
+        const std::string* map = sectionMap.of(reader, section, e);
         if (!map) return;
         const int id = a.Int(OSP::id);
         if (!inRange(reader, e, "Spawn", id, BigData::kSpawns)) return;
@@ -122,9 +127,9 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
         if (hasChildren && !tileNames(reader, e, tiles)) return;
         c_SpawnList** slot = newSlot(m_ObjectSpawns[c_SpawnList::BucketOf(id)], id);
         if (!slot) return;
-        auto* s = new c_SpawnList(id);
+        c_SpawnList* s = m_ObjectSpawnRecords.Make(id);
         *slot = s;
-        s->Init(map, objects.find(objectId), a.Int(OSP::posX), a.Int(OSP::posY),
+        s->Init(*map, objects.find(objectId), a.Int(OSP::posX), a.Int(OSP::posY),
                 spawnTimer(reader, e, a, OSP::timer, "Spawn", id), a.Flag(OSP::posRandom), isNight(a.Text(OSP::Time)));
         if (a.Has(OSP::ChallengeLevel)) s->ChallengeLevel = a.Int(OSP::ChallengeLevel);
         if (a.Has(OSP::IsSecret)) s->IsSecret = true;
@@ -144,6 +149,8 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
     });
 
     c_AttributeSet planAttributes{PLN_ATTRIBUTES(VX_ATTRIBUTE_NAME)};
+    c_AttributeSet ingredientAttributes{ING_ATTRIBUTES(VX_ATTRIBUTE_NAME)};
+    std::vector<std::pair<int, int>> ingredients;  // object and count of the plan at hand
     R::ForEachRecord(root, "plans", "plan", [&, &a = planAttributes](XmlNode*, XmlNode* e) {
         a.Read(e);
         const int id = a.Int(PLN::id);
@@ -155,11 +162,15 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
             return;
         }
         bool known = true;
-        R::ForEachFrom(e, "ingredient", [&](XmlNode* ingredient) {
-            const int object = R::Int(ingredient, "id");
-            if (known && R::Int(ingredient, "Nb") != Clamped(R::Int(ingredient, "Nb"), 0, kMaxCount)) {
-                reader.Report(kBadValue, ingredient, "plan %d needs %d of object %d, outside 0..%d; skipped", id,
-                              R::Int(ingredient, "Nb"), object, kMaxCount);
+        ingredients.clear();
+        R::ForEachFrom(e, "ingredient", [&, &ia = ingredientAttributes](XmlNode* ingredient) {
+            ia.Read(ingredient);
+            const int object = ia.Int(ING::id);
+            const int count = ia.Int(ING::Nb);
+            ingredients.emplace_back(object, count);
+            if (known && count != Clamped(count, 0, kMaxCount)) {
+                reader.Report(kBadValue, ingredient, "plan %d needs %d of object %d, outside 0..%d; skipped", id, count,
+                              object, kMaxCount);
                 known = false;
             }
             if (known && !objects.find(object)) {
@@ -172,7 +183,9 @@ void c_Game::ReadObjects(c_CatalogueReader& reader) {
         const int amount = bounded(reader, e, a, PLN::createAmount, 1, INT_MIN, kMaxCount, "plan", id);
         auto* r = new c_RecipeList(id);
         r->Init(name, static_cast<unsigned>(create), amount < 1 ? 1u : static_cast<unsigned>(amount));
-        R::ForEachFrom(e, "ingredient", [&](XmlNode* ingredient) { r->InitIngredient(ingredient); });
+        r->m_Ingredients.reserve(ingredients.size());
+        r->m_Amounts.reserve(ingredients.size());
+        for (const auto& [object, count] : ingredients) r->AddIngredient(object, count);
         m_Recipes.push_back(r);
     });
 }

@@ -1,6 +1,7 @@
 #include "game/c_Quest.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "core/ui/c_InterfaceLabel.h"
 #include "game/CatalogueMath.h"
@@ -37,16 +38,17 @@ int raisedTwice(int n) { return TimesOnePointThree(TimesOnePointThree(n)); }
 }  // namespace
 
 int c_Quest::ConditionCode(const char* type) {
-    static const struct {
-        const char* name;
+    static constexpr struct {
+        std::string_view name;
         int code;
     } kCodes[] = {{"OwnItem", kOwnItem},       {"QuestCompleted", kQuestCompleted},
                   {"MonsterKilled", kMonsterKilled}, {"OutOfItem", kOutOfItem},
                   {"ConditionCompleted", kConditionCompleted}, {"TalkTo", kTalkTo},
                   {"NotQuestCompleted", kNotQuestCompleted}};
     if (!type) return kNone;
+    const std::string_view word(type);
     for (const auto& c : kCodes)
-        if (strcmp(c.name, type) == 0) return c.code;
+        if (c.name == word) return c.code;
     return kNone;
 }
 

@@ -20,13 +20,13 @@ s_SpawnState& c_SpawnList::Saved() const {
 void c_SpawnList::Init(const char* mapName, unsigned objectId, int x, int y, int fileTimer, bool random,
                        bool night) {
     c_ObjectList* type = g_Game ? g_Game->FindObject(static_cast<int>(objectId)) : nullptr;
-    Init(mapName, type, x, y, fileTimer, random, night);
+    Init(MapName(mapName), type, x, y, fileTimer, random, night);
     ObjectId = static_cast<int>(objectId);
 }
 
-void c_SpawnList::Init(const char* mapName, c_ObjectList* type, int x, int y, int fileTimer, bool random,
+void c_SpawnList::Init(const std::string& mapName, c_ObjectList* type, int x, int y, int fileTimer, bool random,
                        bool night) {
-    AssignMap(mapName);
+    map = mapName;
     ObjectId = type ? type->id : 0;
     m_ObjectType = type;
     const s_SpawnState& saved = Saved();

@@ -1,7 +1,8 @@
 // One object spawn point of the object catalogue: which object comes back where on which map, and
-// how soon after it was picked up. Plain record owned by its bucket of c_Game::m_ObjectSpawns. Its
-// placed flag, position and timer live in the save (BigData::m_SpawnObjects at its id), so a
-// rebuilt scene resumes where it was.
+// how soon after it was picked up. Plain record listed by id in its bucket of c_Game::m_ObjectSpawns
+// and kept in c_Game::m_ObjectSpawnRecords when the catalogue reader made it. Its placed flag,
+// position and timer live in the save (BigData::m_SpawnObjects at its id), so a rebuilt scene
+// resumes where it was.
 #pragma once
 
 #include <string>
@@ -23,8 +24,10 @@ public:
     // Map, object and file position; takes the saved position when the saved state says placed.
     // A file timer of -1 means never again, except for a night spawn, which keeps -1.
     void Init(const char* map, unsigned ObjectId, int posX, int posY, int timer, bool posRandom, bool night);
-    // The same with the object's record already looked up (the catalogue reader has it at hand).
-    void Init(const char* map, c_ObjectList* type, int posX, int posY, int timer, bool posRandom, bool night);
+    // The same with the map name already cut (MapName) and the object's record looked up: the catalogue
+    // reader has both at hand for every spawn of a section.
+    void Init(const std::string& mapName, c_ObjectList* type, int posX, int posY, int timer, bool posRandom,
+              bool night);
     // Adds the tile names of the tilePossible children (the first one and every later child).
     void InitTiles(rapidxml::xml_node<>* spawn);
 

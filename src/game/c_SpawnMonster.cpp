@@ -65,9 +65,9 @@ s_SpawnState& c_SpawnMonster::Saved() const {
     return g_UserData ? g_UserData->m_BigData.m_SpawnMonsters[id] : unsaved;
 }
 
-void c_SpawnMonster::Init(const char* mapName, unsigned monsterId, int x, int y, int fileTimer, bool random,
+void c_SpawnMonster::Init(const std::string& mapName, unsigned monsterId, int x, int y, int fileTimer, bool random,
                           bool noMove, bool noWander, bool night, int challengeLevel) {
-    AssignMap(mapName);
+    map = mapName;
     MonsterId = static_cast<int>(monsterId);
     const s_SpawnState& saved = Saved();
     if (saved.m_Placed) {

@@ -1,8 +1,10 @@
 // One monster spawn point: which monster type appears where on which map, when it comes back after
-// a kill, and what a kill leaves behind (loot, gold, story events). Plain record owned by its bucket
-// of c_Game::m_MonsterSpawns; its alive flag, position and timer live in the save
-// (BigData::m_SpawnMonsters at its id).
+// a kill, and what a kill leaves behind (loot, gold, story events). Plain record listed by id in its
+// bucket of c_Game::m_MonsterSpawns and kept in c_Game::m_MonsterSpawnRecords when the catalogue
+// reader made it; its alive flag, position and timer live in the save (BigData::m_SpawnMonsters).
 #pragma once
+
+#include <string>
 
 #include "game/c_SpawnPoint.h"
 
@@ -13,9 +15,9 @@ class c_SpawnMonster : public c_SpawnPoint {
 public:
     explicit c_SpawnMonster(int id = 0);
 
-    // Map, type, file position and flags; takes the saved position when the saved state says alive.
-    // A file timer of -1 means never again.
-    void Init(const char* map, unsigned MonsterId, int posX, int posY, int timer, bool posRandom, bool NoMove,
+    // Map (the name as c_SpawnPoint::MapName cuts it), type, file position and flags; takes the saved
+    // position when the saved state says alive. A file timer of -1 means never again.
+    void Init(const std::string& mapName, unsigned MonsterId, int posX, int posY, int timer, bool posRandom, bool NoMove,
               bool NoWander, bool night, int ChallengeLevel);
     // Creates the monster on the current map when every test passes (force: also by day).
     void Spawn(bool force);

@@ -34,4 +34,4 @@ bool c_SpawnPoint::IsNight() {
     return t >= kNightStart || t < kNightEnd;
 }
 
-void c_SpawnPoint::AssignMap(const char* name) { map.assign(name ? name : "", name ? strnlen(name, 49) : 0); }
+std::string c_SpawnPoint::MapName(const char* name) { return name ? std::string(name, strnlen(name, 49)) : std::string(); }

@@ -17,6 +17,8 @@ public:
     virtual ~c_SpawnPoint() = default;
 
     void InitCorner(int topleftX, int topleftY, int bottomrightX, int bottomrightY);
+    // The map name a spawn keeps of the name the file gives: at most 49 characters (empty: none).
+    static std::string MapName(const char* name);
 
     // Counts the spawn down while it waits and places its object or monster once allowed.
     void update(float dt);
@@ -43,8 +45,6 @@ public:
 protected:
     // The game clock says night (from 22:00 to 04:00).
     static bool IsNight();
-    // The map name as the file gives it, at most 49 characters.
-    void AssignMap(const char* name);
     // Whether the spawn may place anything now that its timer ran (true by default).
     virtual bool MayPlace() const { return true; }
     // Places the object or monster when every test passes.

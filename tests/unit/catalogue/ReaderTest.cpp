@@ -1,5 +1,6 @@
 // The catalogue files as the readers take them: attribute defaults, the section and record rule,
 // exact names, flags and numbers, and bad rows among good ones.
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
@@ -25,6 +26,17 @@ std::string object(int id, const std::string& attrs = "") {
     return "<Object id=\"" + std::to_string(id) + "\" Resource=\"item_" + std::to_string(id) + "\" Label=\"obj_" +
            std::to_string(id) + "\" " + attrs + "/>";
 }
+
+// Spawns made by hand, as a test of the map lays them out, counting their destruction.
+int handMadeDestroyed = 0;
+struct s_HandMadeObjectSpawn : c_SpawnList {
+    using c_SpawnList::c_SpawnList;
+    ~s_HandMadeObjectSpawn() override { ++handMadeDestroyed; }
+};
+struct s_HandMadeMonsterSpawn : c_SpawnMonster {
+    using c_SpawnMonster::c_SpawnMonster;
+    ~s_HandMadeMonsterSpawn() override { ++handMadeDestroyed; }
+};
 
 }  // namespace
 
@@ -110,6 +122,10 @@ TEST_F(ReaderTest, FlagsNumbersAndPresence) {
         {"true", true, 0},  {"TRUE", false, 0}, {"True", false, 0}, {"1", false, 1},  {"yes", false, 0},
         {"12abc", false, 12}, {" 7", false, 7}, {"-3", false, -3},  {"+5", false, 5}, {"0x10", false, 0},
         {"", false, 0},     {"99999999999", false, INT_MAX}, {"-99999999999", false, INT_MIN},
+        // Around the nine digits read inline: the tenth decides, leading zeros count as digits.
+        {"123456789", false, 123456789}, {"123456789x", false, 123456789}, {"1234567890", false, 1234567890},
+        {"2147483647", false, INT_MAX}, {"2147483648", false, INT_MAX}, {"000000000012", false, 12},
+        {"7 8", false, 7},
     };
     int id = 1;
     std::string objects, spawns;
@@ -151,6 +167,36 @@ TEST_F(ReaderTest, SectionsAndRecordsFollowTheFirstElementRule) {
     // the first Objects every element is a section and after its first Object every child a record.
     for (int id : {1, 2, 3, 9}) EXPECT_FALSE(game->FindObject(id)) << id;
     for (int id : {4, 5, 6, 7, 8}) EXPECT_TRUE(game->FindObject(id)) << id;
+}
+
+// The later sections are searched beside the reading of the first one: however long either is,
+// every section gives its records from its first Object on, in file order (the first of an id wins).
+TEST_F(ReaderTest, LaterSectionsGiveTheirRecordsWhateverTheFirstSectionsLength) {
+    const struct {
+        int first;  // records in the first Objects section
+        int other;  // children before the first Object of each later section
+    } rows[] = {{0, 0}, {0, 300}, {1, 300}, {300, 1}, {300, 300}, {40, 0}};
+    for (const auto& row : rows) {
+        game->ReleaseCatalogues();
+        std::string text = "<Objects>";
+        for (int i = 0; i < row.first; ++i) text += object(100 + i, "Rank=\"1\"");
+        text += "</Objects>";
+        for (int section = 0; section < 3; ++section) {
+            text += "<Spawns map=\"m\">";
+            for (int i = 0; i < row.other; ++i) text += "<Spawn id=\"" + std::to_string(section * 1000 + i) + "\"/>";
+            // The first of these repeats an id of the first section, which keeps its own.
+            text += object(100, "Rank=\"2\"") + object(900 + section, "Rank=\"3\"") + "</Spawns>";
+        }
+        read(Objects, root(text));
+        const std::string what = std::to_string(row.first) + "/" + std::to_string(row.other);
+        ASSERT_TRUE(game->FindObject(100)) << what;
+        EXPECT_EQ(game->FindObject(100)->Rank, row.first > 0 ? 1 : 2) << what;
+        for (int section = 0; section < 3; ++section) {
+            ASSERT_TRUE(game->FindObject(900 + section)) << what << " section " << section;
+            EXPECT_EQ(game->FindObject(900 + section)->Rank, 3) << what;
+        }
+        EXPECT_EQ(game->m_Objects.size(), static_cast<size_t>(std::max(row.first, 1) + 3)) << what;
+    }
 }
 
 TEST_F(ReaderTest, DuplicatesKeepTheFirstButCountInTheProgress) {
@@ -236,6 +282,27 @@ TEST_F(ReaderTest, SpawnsSeedsAndPlans) {
     EXPECT_TRUE(game->RecipeExistsToCreateItem(800));
     EXPECT_FALSE(game->RecipeExistsToCreateItem(11));
     EXPECT_TRUE(allStats().empty());
+}
+
+// The spawns the reader makes live in the scene's blocks; a spawn put in a bucket beside them is
+// still the scene's to delete, once, when the catalogues are released or read again.
+TEST_F(ReaderTest, ReleasedSpawnsAreDestroyedOnceWhoeverMadeThem) {
+    const std::string objects = root("<Objects>" + object(1) + R"(</Objects><Spawns map="m">
+        <Spawn id="9" ObjectId="1"/><Spawn id="18" ObjectId="1"/></Spawns>)");
+    const std::string monsters = root(R"(<Monsters><Monster id="1" Resource="m" Label="m"/></Monsters>
+        <Spawns map="m"><Spawn id="10" MonsterId="1"/><Spawn id="30" MonsterId="1"/></Spawns>)");
+    handMadeDestroyed = 0;
+    for (int round = 0; round < 2; ++round) {
+        read(Objects, objects);
+        read(Monsters, monsters);
+        ASSERT_TRUE(game->FindSpawn(18) && game->FindMonsterSpawn(30));
+        game->m_ObjectSpawns[0].try_emplace(27, new s_HandMadeObjectSpawn(27));  // with 9 and 18
+        game->m_MonsterSpawns[0].try_emplace(20, new s_HandMadeMonsterSpawn(20));  // with 10 and 30
+        game->ReleaseCatalogues();
+        EXPECT_EQ(handMadeDestroyed, 2 * (round + 1));
+        EXPECT_FALSE(game->FindSpawn(9) || game->FindSpawn(27) || game->FindMonsterSpawn(10) ||
+                     game->FindMonsterSpawn(20));
+    }
 }
 
 TEST_F(ReaderTest, PlanNamesAreCutAtFifty) {
