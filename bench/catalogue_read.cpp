@@ -16,6 +16,8 @@
 // other and times both, so the two see the same machine at the same moment; the ratio is the median
 // of the readers' times over the median of the limit's. The target is 2 or below.
 #include <benchmark/benchmark.h>
+
+#include "BenchText.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,18 +46,6 @@ const char* const kFiles[] = {"tolm_scenes/objects.data", "tolm_scenes/monsters.
                               "tolm_scenes/help.data", "tolm_scenes/NPC.data"};
 std::string g_dir;
 size_t g_bytes = 0;
-
-struct Text {
-    std::string s;
-    void add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        char line[512];
-        va_list args;
-        va_start(args, format);
-        const int n = std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        s.append(line, static_cast<size_t>(std::min(n, static_cast<int>(sizeof line) - 1)));
-    }
-};
 
 std::string objectsFile() {
     Text t;

@@ -15,6 +15,8 @@
 //
 // ratio_to_limit: the median build time over the median limit time. The target is 3 or below.
 #include <benchmark/benchmark.h>
+
+#include "BenchText.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,18 +54,6 @@ const char* const kSheet = VANTOR_ASSET_DIR "/tolm_res/demo0.plist";
 
 std::string g_dir;
 size_t g_bytes = 0;
-
-struct Text {
-    std::string s;
-    void add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        char line[512];
-        va_list args;
-        va_start(args, format);
-        const int n = std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        s.append(line, static_cast<size_t>(std::min(n, static_cast<int>(sizeof line) - 1)));
-    }
-};
 
 std::string mapFile() {
     Text t;

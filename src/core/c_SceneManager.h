@@ -41,10 +41,10 @@ public:
     c_Scene* GetTopScene() const;
 
     // Records one screen creation; `nextName` (or null) is created right after it with the same
-    // values and keep-under flag.
-    void PushMenu(const char* name, int32_t value, int32_t value2, bool keepUnder, const char* nextName);
-    void PopMenu(int32_t count);
-    void RemoveAllMenus();
+    // values and keep-under flag. The three requests are virtual so that a test can watch them.
+    virtual void PushMenu(const char* name, int32_t value, int32_t value2, bool keepUnder, const char* nextName);
+    virtual void PopMenu(int32_t count);
+    virtual void RemoveAllMenus();
     // LoadPage on the top screen with its page plus or minus 1; nothing when the top is not a menu.
     void NextPage();
     void PreviousPage();

@@ -1,5 +1,6 @@
 #include "game/c_Game.h"
 
+#include <algorithm>
 #include <new>
 
 #include "game/c_MonsterList.h"
@@ -13,6 +14,7 @@
 #include "game/c_SpawnList.h"
 #include "game/c_SpawnMonster.h"
 #include "game/c_TutorialList.h"
+#include "save/c_Chest.h"
 #include "save/c_UserData.h"
 
 c_Game* g_Game = nullptr;
@@ -46,12 +48,14 @@ bool c_Game::init() {
     LoadTutorials();
     LoadHelp();
     InitNPCs();
+    m_Item764Event = false;
 
     // Saved spawn states whose spawn points no longer exist are forgotten; the clock resumes.
     if (g_UserData) {
         g_UserData->Cleanup();
         m_TimeOfDay = static_cast<float>(g_UserData->Time);
     }
+    m_CurrentHour = static_cast<int>(m_TimeOfDay / 3600);
 
     // The game data file (the scene's own, "tolm_scenes/game.data"): the sounds of play, the map
     // entrances, the secret chests and the version.
@@ -165,6 +169,92 @@ s_MapEntranceInfo* c_Game::GetMapEntranceInfoFromName(const char* name) {
     for (s_MapEntranceInfo& e : m_MapEntrances)
         if (e.Name == name) return &e;
     return nullptr;
+}
+
+// ---- Spawning ----
+
+void c_Game::SpawnObjects() {
+    if (!g_UserData) return;
+    for (auto& bucket : m_ObjectSpawns)
+        for (auto& [id, spawn] : bucket)
+            if (spawn && spawn->Saved().m_Placed) spawn->Spawn();
+}
+
+void c_Game::SpawnMonsters() {
+    if (!g_UserData) return;
+    for (auto& bucket : m_MonsterSpawns)
+        for (auto& [id, spawn] : bucket)
+            if (spawn && spawn->Saved().m_Placed) spawn->Spawn(true);
+}
+
+// ---- The ship sequence ----
+
+namespace {
+
+constexpr int kShipStarted = 223;
+constexpr int kShipEnded = 224;
+constexpr int kKeptObject = 2;
+
+bool shipSequenceRunning() { return g_UserData->HasCondition(kShipStarted) && !g_UserData->HasCondition(kShipEnded); }
+
+}  // namespace
+
+bool c_Game::CleanItemsPlayer() {
+    if (!g_UserData || shipSequenceRunning()) return false;
+    BigData& b = g_UserData->m_BigData;
+    for (int id = 0; id < BigData::kObjects; ++id) {
+        if (id == kKeptObject) continue;
+        b.m_SavedInventory[id] = b.m_NbInventory[id];
+        b.m_NbInventory[id] = -1;
+    }
+    if (c_Chest* equipment = g_UserData->Equipment.get()) {
+        for (int slot = 0; slot < BigData::kEquipmentSlots && slot < equipment->Size(); ++slot)
+            b.m_SavedEquipment[slot] = static_cast<int16_t>(equipment->m_Items[static_cast<size_t>(slot)]);
+        equipment->Empty();
+    }
+    g_UserData->TempCoin += g_UserData->Coin;
+    g_UserData->Coin = 0;
+    g_UserData->SetCondition(kShipStarted, true);
+    g_UserData->FoodItem = -1;
+    g_UserData->RespawnMap = "3_ship2";
+    g_UserData->RespawnPositionX = 11;
+    g_UserData->RespawnPositionY = 29;
+    for (int r = 0; r < BigData::kRecipes; ++r) {
+        if (b.m_RecipeLearned[r]) b.m_SavedRecipeLearned[r] = 1;
+        b.m_RecipeLearned[r] = 0;
+    }
+    // One save once everything is set aside: a save between would keep the recipes in neither place.
+    g_UserData->SaveUserData();
+    return true;
+}
+
+bool c_Game::RestoreItemsPlayer() {
+    if (!g_UserData || !shipSequenceRunning()) return false;
+    BigData& b = g_UserData->m_BigData;
+    for (int id = 0; id < BigData::kObjects; ++id)
+        if (id != kKeptObject) b.m_NbInventory[id] = b.m_SavedInventory[id];
+    // The objects given for those of the voyage; a count of -1 (never owned) adds nothing.
+    if (const int exchanged = b.m_SavedInventory[559]; exchanged > 0) {
+        const int now = std::max<int>(0, b.m_NbInventory[401]);
+        b.m_NbInventory[401] = static_cast<int16_t>(std::min(now + exchanged, 32767));
+    }
+    for (int id = 550; id <= 598; ++id) b.m_NbInventory[id] = -1;
+    if (c_Chest* equipment = g_UserData->Equipment.get()) {
+        equipment->Empty();
+        for (int slot = 0; slot < BigData::kEquipmentSlots && slot < equipment->Size(); ++slot)
+            if (b.m_SavedEquipment[slot] >= 0) equipment->AddItem(b.m_SavedEquipment[slot], 1, slot);
+    }
+    for (int r = 91; r <= 99; ++r) b.m_RecipeLearned[r] = 0;
+    g_UserData->Coin += g_UserData->TempCoin;
+    g_UserData->SetCondition(kShipEnded, true);
+    g_UserData->RespawnMap = "3_ship1";
+    g_UserData->RespawnPositionX = 18;
+    g_UserData->RespawnPositionY = 15;
+    for (int r = 0; r < BigData::kRecipes; ++r)
+        if (b.m_SavedRecipeLearned[r]) b.m_RecipeLearned[r] = 1;
+    // Saved once the recipes are known again: a save before would lose them for good.
+    g_UserData->SaveUserData();
+    return true;
 }
 
 c_ObjectList* c_Game::FindObject(int id) const {

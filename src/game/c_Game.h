@@ -57,7 +57,8 @@ public:
     // Activating the scene also ends the pause.
     void SetActive(bool active) override;
 
-    void SetGamePaused(bool paused);
+    // A menu opened over the game (true) or the last one closed (false).
+    virtual void SetGamePaused(bool paused);
 
     // ---- The rules of play (c_GameScene) ----
     // Chooses the ambient music of the current map and hour.
@@ -78,6 +79,24 @@ public:
     virtual bool Teleport(int /*x*/, int /*y*/, const char* /*name*/, bool /*fromStone*/) { return false; }
     // Sets the day or night condition from the hour and swaps the main map's condition tiles.
     virtual void AppearOrdisappearTilesFromTime() {}
+    // The end of the ship sequence: the belongings set aside at its start come back (as
+    // RestoreItemsPlayer), and the scene shows the player and the HUD with them.
+    virtual void GiveBackItemsPlayer() { RestoreItemsPlayer(); }
+
+    // ---- Spawning and the ship sequence's belongings ----
+    // Places again every object (monster) spawn point whose saved state says its object lies on
+    // the map (its monster is alive): buckets 0 to 9, each in ascending spawn id.
+    void SpawnObjects();
+    void SpawnMonsters();
+    // The ship sequence begins (condition 223): the inventory but object 2, the equipment, the gold
+    // and the known recipes are set aside, the revival place moves aboard, and the game is saved
+    // once all of it is done. Refused while a sequence runs (223 set, 224 not): a second call would
+    // set the emptied inventory aside over the first. True when it ran.
+    bool CleanItemsPlayer();
+    // The ship sequence ends (condition 224): what was set aside comes back, and the game is saved
+    // once the recipes are known again. Only while a sequence runs (223 set, 224 not): a second call
+    // would pay the gold and the exchanged objects twice. True when it ran.
+    bool RestoreItemsPlayer();
 
     // ---- The sprite wrapper's caches (pattern -> frames, pattern -> animation) ----
     FrameList GetSpriteFrames(const std::string& pattern) const override;

@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "game/c_CatalogueLinks.h"
+#include "game/c_Game.h"
+#include "game/c_ObjectList.h"
+#include "save/c_UserData.h"
+
 const char* const c_TutorialList::kTriggerNames[kTriggerCount] = {
     "gamestart",     "firstpickup",   "enoughmaterial",   "aftercreate",     "afterplace",
     "enterzone",     "firsttime",     "firstdeath",       "talk",            "thirddeath",
@@ -48,4 +53,42 @@ void c_TutorialList::InitCorner(int x1, int y1, int x2, int y2) {
     m_Rect[2] = x2;
     m_Rect[3] = y2;
     m_HasRect = true;
+}
+
+bool c_TutorialList::IsReady(int trigger, int v, int, const char*) const {
+    if (!g_UserData || trigger != m_Trigger) return false;
+    if (m_Id >= 0 && m_Id < BigData::kTutorials && g_UserData->m_BigData.m_TutorialSeen[m_Id]) return false;
+    const BigData& b = g_UserData->m_BigData;
+    const auto everOwned = [&b](int object) {
+        return object >= 0 && object < BigData::kObjects && b.m_NbInventory[object] != -1;
+    };
+    const auto typeOf = [](int object) {
+        const c_ObjectList* o = g_Game ? g_Game->FindObject(object) : nullptr;
+        return o ? o->Type : -1;
+    };
+    c_CatalogueLinks& links = c_CatalogueLinks::current();
+    switch (trigger) {
+        case 2: case 4: case 5: case 9: case 31: return v == value;
+        case 3: return g_UserData->GetNbInventory(200) > 3;
+        case 6: return links.OnCurrentMap(valuetext);
+        case 7: return v >= value;
+        case 8: case 11: case 16: case 21: case 28: case 32: case 33: return true;
+        case 12: return value >= 0 && value < BigData::kQuests && b.m_QuestCompleted[value] != 0;
+        case 13: return g_UserData->Hp < 120;
+        case 14: return g_UserData->GetNbInventory(value) <= 0;
+        case 15: return g_UserData->GetNbInventory(603) == 1 && g_UserData->CandleTimeLeft <= 45;
+        case 20:
+            if (g_Game)
+                for (const auto& [id, o] : g_Game->m_Objects)
+                    if (o && o->Type == 0 && everOwned(id)) return true;
+            return false;
+        case 23: return g_UserData->GetNbInventory(value) >= 1;
+        case 24: return g_UserData->Level >= value;
+        case 25: return g_UserData->Level < v;
+        case 26: return g_UserData->Level > 4;
+        case 27: return typeOf(v) == value;
+        case 29: return everOwned(value) && links.OnCurrentMap("mainmap");
+        case 30: return typeOf(v) == 5;
+        default: return false;  // 1, 10, 17, 18, 19, 22: never
+    }
 }

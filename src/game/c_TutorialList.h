@@ -25,7 +25,8 @@ public:
     // The framed part of the screen, in screen points (y downward).
     void InitCorner(int x1, int y1, int x2, int y2);
 
-    // Whether the page is to open now for that event (defined with the tutorial screen).
+    // Whether the page is to open now for that event: never once seen, never for another trigger,
+    // else by the trigger's rule on the asked value and the save.
     bool IsReady(int trigger, int value, int value2, const char* name) const;
 
     int m_Id = 0;

@@ -2,7 +2,8 @@
 # build's emulator, when set), then every EXPECT regex must match the output (stdout and stderr
 # together) and no REJECT regex may. With DROP the program runs on a copy of the built assets (ASSETS)
 # without those files; with RC its exit code must be that; with SCREENSHOT (a file) and
-# SCREENSHOT_SIZE (WxH) the run must have left a PNG of that size there.
+# SCREENSHOT_SIZE (WxH) the run must have left a PNG of that size there. With SAVE_READER (the save
+# reader program) the save the run left is read back and its text is matched with the output.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(SAVE)
@@ -36,6 +37,14 @@ file(GLOB kept RELATIVE ${DIR} ${DIR}/*)
 list(SORT kept)
 string(REPLACE ";" " " kept "${kept}")
 set(all "${out}${err}save folder: ${kept}\n")
+if(SAVE_READER)
+  # Read from a copy: reading a save may repair and write it.
+  file(REMOVE_RECURSE ${DIR}_read)
+  file(COPY ${DIR}/ DESTINATION ${DIR}_read)
+  execute_process(COMMAND ${EMULATOR} ${SAVE_READER} dump ${DIR}_read ${ASSETS}
+    OUTPUT_VARIABLE saved ERROR_VARIABLE savedErr RESULT_VARIABLE savedRc TIMEOUT 60)
+  string(APPEND all "--- saved (exit ${savedRc}) ---\n${saved}${savedErr}")
+endif()
 set(failed "")
 foreach(re IN LISTS EXPECT)
   if(NOT all MATCHES "${re}")

@@ -1,8 +1,9 @@
 // The in-game HUD, the screen "interface" held by the gameplay scene. This is the part the
-// application core reads and calls; the HUD itself fills it in later. Its hold timer
-// (c_Interface::m_HoldTimer) is the one the button router uses for every screen's buttons.
+// application core and the gameplay scene read and call; the HUD itself fills it in later. Its hold
+// timer (c_Interface::m_HoldTimer) is the one the button router uses for every screen's buttons.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/ui/c_Interface.h"
@@ -21,6 +22,13 @@ public:
     // Eats one unit of the food.
     void Eat(int food);
     bool FoodSelectorActif() const { return m_FoodSelectorOpen; }
+    // Chooses the food the HUD offers (the owned food that heals most; object 2 only when allowed;
+    // else object 400 once ever owned; else none) and stores it as the player's food.
+    void SetFood(bool allowObject2);
+    // Shows the map button where the current map allows it. Stand-in until the HUD comes: nothing.
+    void SetMapButton();
+    // The image of the map button. Stand-in until the HUD comes: the name is kept.
+    void SetMiniMapIcon(const char* icon);
     // Starts the flying icon of a received object towards its counter. Stand-in: nothing.
     void ShowDiamondReward(int object, bool fromPlayer);
     // Shows the icons of the timed spells that run. Stand-in: nothing.
@@ -31,6 +39,7 @@ public:
     std::vector<int> m_FoodItems;
     std::vector<int> m_SeedItems;
     bool m_FoodSelectorOpen = false;
+    std::string m_MiniMapIcon;
     // The point the movement direction is measured from (screen points); on a device with a
     // keyboard the map update keeps it on the player.
     float m_MoveOriginX = 0;

@@ -135,6 +135,8 @@ protected:
         auto* intro = new c_IntroScreen("introscreen");
         intro->autorelease();
         intro->init();
+        // A game past its opening: its first activation starts no opening scene over the play.
+        g_UserData->IntroCompleted = true;
         c_Game* game = c_GameScene::create("game");
         g_Game = game;
         game->init();

@@ -38,15 +38,14 @@ protected:
         c_ScreenFactory::Register("buyquantity", &c_ScreenFactory::Make<c_BuyQuantity>);
         c_ScreenFactory::Register("dialog", &c_ScreenFactory::Make<c_TypingScreen>);
         makeManager();
-        m_player = new c_Player();
-        g_Player = m_player;
+        // The scene's own player (the scene deletes it).
+        m_player = g_Player;
         // The boot scene's answer to "is there a keyboard".
         m_boot = new Vantor();
         m_boot->m_HasKeyboard = profile().keyboard;
         g_Vantor = m_boot;
     }
     void TearDown() override {
-        if (m_player) m_player->release();
         g_Vantor = nullptr;
         Fixture::TearDown();
         // Deleted last: by now the singletons it would delete are gone.
@@ -255,12 +254,11 @@ TEST_F(Input, EscapeFollowsItsDecisionList) {
         key(KeyCode::Escape);
         step();
     };
-    vx::RefPtr<c_Sprite> bar(c_Sprite::create());
     const Case cases[] = {
         {"transit", [&] { toGame(); open("screen_a"); g_Game->m_InTransit = true; },
          [&] { EXPECT_EQ(count(), 1); }},
         {"chapter", [&] { toGame(); open("chapter"); }, [&] { EXPECT_EQ(count(), 1); }},
-        {"cut-scene", [&] { toGame(); open("screen_a"); g_Game->m_CinemaBarTop = bar.get(); bar->setVisible(true); },
+        {"cut-scene", [&] { toGame(); open("screen_a"); g_Game->m_CinemaBarTop->setVisible(true); },
          [&] { EXPECT_EQ(count(), 1); }},
         {"flashback", [&] { toGame(); open("flashback"); }, [&] { EXPECT_EQ(count(), 1); }},
         {"character creation", [&] { toGame(); open("charactercreation"); }, [&] { EXPECT_EQ(count(), 1); }},
@@ -286,7 +284,7 @@ TEST_F(Input, EscapeFollowsItsDecisionList) {
         c.check();
         // Back to a neutral state.
         g_Game->m_InTransit = false;
-        g_Game->m_CinemaBarTop = nullptr;
+        g_Game->m_CinemaBarTop->setVisible(false);
         m_manager->RemoveAllMenus();
         settle();
         step();

@@ -53,8 +53,8 @@ protected:
         m_boot->m_HasKeyboard = true;
         m_boot->m_CloudStatus = 1;
         g_Vantor = m_boot;
-        m_player = new c_Player();
-        g_Player = m_player;
+        // The scene's own player (the scene deletes it).
+        m_player = g_Player;
         m_manager->SwitchTo("introscreen");
         settle();
         m_manager->RemoveAllMenus();
@@ -63,7 +63,6 @@ protected:
         step();
     }
     void TearDown() override {
-        m_player->release();
         g_Vantor = nullptr;
         Fixture::TearDown();
         m_boot->release();

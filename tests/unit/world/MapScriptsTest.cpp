@@ -48,8 +48,8 @@ protected:
 TEST_F(MapScriptsTest, TheShipRisesClosesScreensAndTakesThePlayer) {
     c_Map* m = currentMap(40, 30, 0);
     at(18, 20);
-    player->m_BackNode = new c_Sprite();
-    player->m_FrontNode = new c_Sprite();
+    ASSERT_NE(player->m_BackNode, nullptr);
+    ASSERT_NE(player->m_FrontNode, nullptr);
     m->CreateShip();
     ASSERT_NE(m->m_Ship, nullptr);
     EXPECT_EQ(m->m_Ship->getParent(), m->m_RootLayer);
@@ -87,9 +87,6 @@ TEST_F(MapScriptsTest, TheShipRisesClosesScreensAndTakesThePlayer) {
     game->m_ShipDepartTimer = 6;
     frames(m, 5, 0.1f);
     EXPECT_FLOAT_EQ(m->m_Ship->getPositionY(), aboard - 5 * t * 0.1f);
-    delete player->m_BackNode;
-    delete player->m_FrontNode;
-    player->m_BackNode = player->m_FrontNode = nullptr;
 }
 
 // ---- the walking NPCs --------------------------------------------------------------------------

@@ -1,0 +1,84 @@
+# The demo's route on the null backend, from the title in a fresh save folder: a new game, through the
+# house door and back, into the trading post and back, into the dark cave, where the hero faints and
+# wakes at its mouth. The route's script comes in parts (scripts/route); the scenario of each part
+# runs the parts up to it and reads the save the run left: after each change of map it holds the new
+# map and the tile the hero arrived on.
+set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 5_post_out 6_cave 7_cave_death)
+set(route_text "")
+foreach(part ${route_parts})
+  set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(READ ${file} text)
+  string(APPEND route_text "${text}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_${part}.script "${route_text}")
+endforeach()
+set(R ${CMAKE_CURRENT_BINARY_DIR}/route)
+
+# (name part map column row [more EXPECT regexes...])
+function(route_scenario name part map x y)
+  vantor_scenario(route_${name}
+    ARGS --backend null --script ${R}_${part}.script --dump-tree --summary
+    READ_SAVE RC 0
+    EXPECT "CurrentMap=\"${map}\"" "PlayerPosX=\"${x}\"" "PlayerPosY=\"${y}\"" "\n    game c_Game visible"
+           "--- saved \\(exit 0\\)" ${ARGN}
+    REJECT "\n    mainmenu c_MainMenu" "scenario: wait")
+endfunction()
+
+# A new game: no title and no creation screen over the game, the hero (a boy, past the opening) on
+# the start tile of the main map with the camera on him, the opening's bonus of 60 HP given once.
+route_scenario(new_game 1_new_game mainmap 32 33
+  "IntroCompleted=\"true\"" "Sexe=\"2\"" "MaxHP=\"90\"" "Hp=\"90\""
+  "\n        - c_Sprite visible pos=-1408,2412 " "frame=m_body_0_Arret_Devant_top_001.png")
+route_scenario(into_house 2_house 0_house1 7 12 "\n      0_house1 c_Map visible" "\n      mainmap c_Map hidden")
+route_scenario(out_of_house 3_house_out mainmap 30 23 "OutsideMapPosX=\"30\"" "OutsideMapPosY=\"23\"")
+route_scenario(into_trading_post 4_trading_post 0_trading_post 6 10 "\n      0_trading_post c_Map visible")
+route_scenario(out_of_trading_post 5_post_out mainmap 42 28)
+route_scenario(into_cave 6_cave 0_glimmer_cave 4 27
+  # the fainting has begun: black fade and its label on the way
+  "Died Label visible [^\n]*\"Your light went out.\"")
+# The dark cave's fainting ends at its mouth with the HP the hero had; the view follows him there.
+route_scenario(cave_death 7_cave_death mainmap 66 14 "Hp=\"90\"" "\n        - c_Sprite visible pos=-3584,1196 "
+  "Died Label hidden")
+
+# Day turns to night: the hero sleeps in his bed from the morning into the night (the bed is his
+# revival place from then on), walks out, and the night lies over the vale.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/night_in_bed.script night_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/night_in_bed.script)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/2_house.script house_text)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/1_new_game.script start_text)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_night.script "${start_text}${house_text}${night_text}")
+vantor_scenario(route_night
+  ARGS --backend null --script ${R}_night.script --dump-tree
+  READ_SAVE RC 0
+  EXPECT "CurrentMap=\"mainmap\"" "PlayerPosX=\"30\"" "PlayerPosY=\"23\"" "RespawnMap=\"0_house1\""
+         "Time=\"(79[2-9]|8[0-5])[0-9][0-9][0-9]\""
+         "\n      - c_Sprite visible pos=640,360 scale=641,361 opacity=153 [^\n]*z=2 frame=night.png"
+  REJECT "scenario: wait")
+
+# The vale in the window (the GL renderer on the offscreen driver), by day and by night: the hero on
+# the main map after a new game, and after continuing the game saved at night. The two pictures
+# are judged together: the hero in the middle of both, under the night's tint in the second, the
+# night much darker.
+add_executable(shot_probe ShotProbe.cpp)
+target_link_libraries(shot_probe PRIVATE vx_engine vantor_flags)
+if(TARGET vx_backend_sdl)
+  set(day_shot ${CMAKE_CURRENT_BINARY_DIR}/vale_by_day.png)
+  set(night_shot ${CMAKE_CURRENT_BINARY_DIR}/vale_by_night.png)
+  vantor_scenario(window_vale_by_day
+    ARGS --backend sdl --script ${R}_1_new_game.script --screenshot ${day_shot}
+    RC 0 SCREENSHOT ${day_shot} SCREENSHOT_SIZE 1280x720 REJECT "scenario: wait")
+  vantor_scenario(window_vale_by_night
+    SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_route_night/save.db
+    ARGS --backend sdl --frames 640 --script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/continue_to_game.script
+         --screenshot ${night_shot}
+    RC 0 SCREENSHOT ${night_shot} SCREENSHOT_SIZE 1280x720)
+  add_test(NAME scenario_window_vale_day_and_night COMMAND shot_probe ${day_shot} ${night_shot})
+  set_tests_properties(scenario_route_night PROPERTIES FIXTURES_SETUP night_save)
+  set_tests_properties(scenario_window_vale_by_night PROPERTIES FIXTURES_REQUIRED night_save FIXTURES_SETUP night_shot)
+  set_tests_properties(scenario_window_vale_by_day PROPERTIES FIXTURES_SETUP day_shot)
+  set_tests_properties(scenario_window_vale_day_and_night PROPERTIES FIXTURES_REQUIRED "day_shot;night_shot"
+                       LABELS scenario)
+  # As for the other window runs: the GL driver's unloading leaves what it keeps unreachable.
+  set_tests_properties(scenario_window_vale_by_day scenario_window_vale_by_night
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+endif()
