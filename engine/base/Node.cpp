@@ -17,17 +17,17 @@ Node* Node::create() { return makeAuto<Node>(); }
 Node::Node() = default;
 
 Node::~Node() {
-    Director* d = Director::peekInstance();
-    if (d) {
-        d->actionManager().removeAllActionsFromTarget(this);
-        d->scheduler().unschedule(this);
-        d->eventDispatcher().removeEventListenersForTarget(this);
+    if (Director* d = Director::peekInstance()) {
+        if (m_hasActionEntry) d->actionManager().removeAllActionsFromTarget(this);
+        if (m_scheduled) d->scheduler().unschedule(this);
+        if (m_hasListeners) d->eventDispatcher().removeEventListenersForTarget(this);
     }
     // Deleted while still attached (plain delete by an owner): leave the parent's list without
     // touching the reference the parent would otherwise drop.
     if (m_parent) {
         auto& sib = m_parent->m_children;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        auto it = std::find(sib.begin(), sib.end(), this);
+        if (it != sib.end()) sib.erase(it);
         m_parent = nullptr;
     }
     for (Node* c : m_children) {
@@ -269,6 +269,7 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() {
+    if (!m_hasActionEntry) return;
     if (Director* d = Director::peekInstance()) d->actionManager().removeAllActionsFromTarget(this);
 }
 
@@ -277,16 +278,17 @@ void Node::stopAction(Action* action) {
 }
 
 void Node::stopActionByTag(int tag) {
+    if (!m_hasActionEntry) return;
     if (Director* d = Director::peekInstance()) d->actionManager().removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    Director* d = Director::peekInstance();
+    Director* d = m_hasActionEntry ? Director::peekInstance() : nullptr;
     return d ? d->actionManager().getActionByTag(tag, this) : nullptr;
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    Director* d = Director::peekInstance();
+    Director* d = m_hasActionEntry ? Director::peekInstance() : nullptr;
     return d ? d->actionManager().getNumberOfRunningActionsInTarget(this) : 0;
 }
 
