@@ -7,6 +7,7 @@
 
 #include "base/Action.h"
 #include "base/Director.h"
+#include "base/NodeMemory.h"
 #include "input/EventDispatcher.h"
 #include "render/RenderQueue.h"
 
@@ -15,6 +16,15 @@ namespace vx {
 Node* Node::create() { return makeAuto<Node>(); }
 
 Node::Node() = default;
+
+void* Node::operator new(std::size_t size) {
+    if (void* block = node_memory::allocate(size)) return block;
+    throw std::bad_alloc();
+}
+
+void* Node::operator new(std::size_t size, const std::nothrow_t&) noexcept { return node_memory::allocate(size); }
+
+void Node::operator delete(void* block, std::size_t size) noexcept { node_memory::release(block, size); }
 
 Node::~Node() {
     if (Director* d = Director::peekInstance()) {

@@ -10,7 +10,9 @@
 // director only calls the update of nodes that asked for it with `scheduleUpdate`.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ public:
     static Node* create();
     Node();
     ~Node() override;
+
+    // Nodes live in the node slabs (base/NodeMemory.h), whatever their class.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // --- identity -------------------------------------------------------------------------
     const std::string& getName() const { return m_name; }

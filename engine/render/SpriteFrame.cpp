@@ -48,11 +48,6 @@ Rect SpriteFrame::placement() const {
     return {(m_originalSize.width - w) * 0.5f + m_offset.x, (m_originalSize.height - h) * 0.5f + m_offset.y, w, h};
 }
 
-const SpriteQuad& SpriteFrame::quad(bool flipX, bool flipY) const {
-    if (!m_quads) buildQuads();
-    return m_quads[(flipX ? 1 : 0) + (flipY ? 2 : 0)];
-}
-
 void SpriteFrame::buildQuads() const {
     m_quads = std::make_unique<SpriteQuad[]>(4);
     const Rect box = placement();

@@ -61,7 +61,10 @@ public:
     // The quad of the picture as shown with the given flips (a flip mirrors it inside the box, trim
     // offset included). A frame's geometry never changes, so the four variants are worked out once,
     // on first use, and every sprite showing the frame shares them.
-    const SpriteQuad& quad(bool flipX, bool flipY) const;
+    const SpriteQuad& quad(bool flipX, bool flipY) const {
+        if (!m_quads) buildQuads();
+        return m_quads[(flipX ? 1 : 0) + (flipY ? 2 : 0)];
+    }
 
 private:
     SpriteFrame() = default;
