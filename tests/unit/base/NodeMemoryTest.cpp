@@ -41,14 +41,14 @@ TEST(NodeMemory, BlocksOfEverySizeStayApartAndWholeAcrossReuse) {
         std::shuffle(live.begin(), live.end(), rng);
         for (size_t i = 0; i < live.size() / 2; ++i) {
             const Block& b = live[i];
-            for (size_t k = 0; k < b.size; ++k) ASSERT_EQ(b.p[k], b.mark) << "a block of " << b.size << " was overwritten";
+            for (size_t k = 0; k < b.size; ++k) ASSERT_EQ(b.p[k], b.mark) << "a block of " << b.size << " changed";
             node_memory::release(b.p, b.size);
         }
         live.erase(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(live.size() / 2));
     }
     std::vector<std::pair<uintptr_t, uintptr_t>> spans;
     for (const Block& b : live) {
-        for (size_t k = 0; k < b.size; ++k) ASSERT_EQ(b.p[k], b.mark) << "a block of " << b.size << " was overwritten";
+        for (size_t k = 0; k < b.size; ++k) ASSERT_EQ(b.p[k], b.mark) << "a block of " << b.size << " changed";
         spans.emplace_back(reinterpret_cast<uintptr_t>(b.p), reinterpret_cast<uintptr_t>(b.p) + b.size);
     }
     std::sort(spans.begin(), spans.end());
