@@ -11,8 +11,10 @@
 //                   its frames and clock, and all of them deleted. Both are timed.
 //
 // ratio_to_limit: median engine time (build and destroy) over the median limit time. build_ms and
-// destroy_ms split the engine's time.
+// destroy_ms split the engine's time. The heap is never trimmed while the program runs, so neither
+// side pays for faulting in memory the other side's frees handed back to the system.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -137,6 +139,7 @@ BENCHMARK(BM_SpriteChurn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     vx::Director::getInstance();
     auto& cache = vx::SpriteFrameCache::instance();
     if (!cache.addSpriteFramesWithFile(kSheet)) {

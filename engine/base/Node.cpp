@@ -51,6 +51,12 @@ Node::~Node() {
 
 void Node::insertChild(Node* child, int localZ) {
     child->m_localZ = localZ;
+    // Layers are mostly filled in order: a child that sorts last goes on the end without a search
+    // through children that are no longer in the cache.
+    if (m_children.empty() || m_children.back()->m_localZ <= localZ) {
+        m_children.push_back(child);
+        return;
+    }
     auto pos = std::upper_bound(m_children.begin(), m_children.end(), localZ,
                                 [](int z, const Node* n) { return z < n->m_localZ; });
     m_children.insert(pos, child);
