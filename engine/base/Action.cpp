@@ -195,38 +195,32 @@ void ActionManager::stopAndRelease(std::vector<Action*>& actions) {
     }
 }
 
+void ActionManager::takeOut(Entry& e, std::vector<Action*>::iterator it) {
+    Action* action = *it;
+    if (m_updating) {
+        *it = nullptr;  // the update walks the lists by position
+        m_dirty = true;
+    } else {
+        e.actions.erase(it);
+        if (e.actions.empty()) dropEntry(e);
+    }
+    action->stop();
+    action->release();
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Entry* e = find(action->getTarget());
     if (!e) return;
     auto it = std::find(e->actions.begin(), e->actions.end(), action);
-    if (it == e->actions.end()) return;
-    if (m_updating) {
-        *it = nullptr;
-        m_dirty = true;
-    } else {
-        e->actions.erase(it);
-        if (e->actions.empty()) dropEntry(*e);
-    }
-    action->stop();
-    action->release();
+    if (it != e->actions.end()) takeOut(*e, it);
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
     Entry* e = find(target);
     if (!e) return;
     auto it = std::find_if(e->actions.begin(), e->actions.end(), [tag](Action* a) { return a && a->getTag() == tag; });
-    if (it == e->actions.end()) return;
-    Action* act = *it;
-    if (m_updating) {
-        *it = nullptr;
-        m_dirty = true;
-    } else {
-        e->actions.erase(it);
-        if (e->actions.empty()) dropEntry(*e);
-    }
-    act->stop();
-    act->release();
+    if (it != e->actions.end()) takeOut(*e, it);
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {

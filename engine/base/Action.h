@@ -141,6 +141,8 @@ private:
     const Entry* find(const Node* target) const;
     // Takes the entry out of the index (outside an update): its place stays as a gap until swept.
     void dropEntry(Entry& e);
+    // Takes one action out of its entry, then stops and releases it.
+    void takeOut(Entry& e, std::vector<Action*>::iterator it);
     // Stops and releases actions already taken out of the lists.
     static void stopAndRelease(std::vector<Action*>& actions);
     // Removes null actions, empty entries and gaps, and re-indexes what stays.
