@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/null/ScriptFeeder.h"
 #include "platform/Application.h"
 
 namespace vx {
@@ -17,6 +18,7 @@ struct BackendOptions {
     int64_t frames = -1;  // stop after this many frames; -1 = until the director ends
     std::optional<uint32_t> seed;
     std::string scriptFile;   // scripted input (InputScript), delivered at the start of its frames
+    ScriptCondition scriptCondition;  // answers the script's waits; none: a wait fails the run
     std::string screenshot;   // PNG of the last frame (window backend)
     std::string title = "Vantor";
     int language = -1;        // device language code; -1 = from the environment
@@ -24,6 +26,9 @@ struct BackendOptions {
 
 class Backend {
 public:
+    // What run() returns when a wait of the input script ran out of frames.
+    static constexpr int kExitScriptWaitFailed = 3;
+
     virtual ~Backend() = default;
     virtual const char* name() const = 0;
     // Creates the window and context (or their stand-ins), installs the renderer, audio and

@@ -14,6 +14,10 @@
 #include "platform/java/DesktopJavaBridge.h"
 #include "app/Vantor.h"
 #include "c_DesktopAchievements.h"
+#include "core/c_SceneManager.h"
+#include "game/c_Game.h"
+#include "player/c_Player.h"
+#include "world/c_Map.h"
 
 namespace {
 
@@ -35,6 +39,43 @@ void printSummary(int64_t frames) {
     for (const char* j : {"audio", "http", "java", "stats", "device"})
         std::printf(" %s=%zu", j, vx::Journal::get(j).lines().size());
     std::printf("\n");
+}
+
+// Answers the input script's waits from the game's state. Each of the game's globals may still be
+// null (before the boot made it, between maps, or in the engine demo): that is "not yet".
+bool scriptWaitHolds(const vx::ScriptWait& wait, std::string* now) {
+    using Kind = vx::ScriptWait::Kind;
+    const auto say = [now](const std::string& text) {
+        if (now) *now = text;
+    };
+    const c_Map* map = g_Game ? g_Game->m_CurrentMap : nullptr;
+    switch (wait.kind) {
+        case Kind::Screen: {
+            const c_Scene* top = g_SceneManager ? g_SceneManager->GetTopScene() : nullptr;
+            if (!top) {
+                say(g_SceneManager ? "no screen is up yet" : "the scene manager is not up yet");
+                return false;
+            }
+            say("the top screen is " + top->getName());
+            return top->getName() == wait.name;
+        }
+        case Kind::Map:
+            if (!map) {
+                say("there is no map yet");
+                return false;
+            }
+            say("the current map is " + map->getName());
+            return map->getName() == wait.name;
+        case Kind::Tile:
+            if (!g_Player) {
+                say("there is no player yet");
+                return false;
+            }
+            say("the player is on tile " + std::to_string(g_Player->m_PlayerPosX) + "," +
+                std::to_string(g_Player->m_PlayerPosY) + (map ? " of " + map->getName() : std::string()));
+            return g_Player->m_PlayerPosX == wait.column && g_Player->m_PlayerPosY == wait.row;
+    }
+    return false;
 }
 
 }  // namespace
@@ -97,6 +138,7 @@ int main(int argc, char** argv) {
     bo.frames = opt.frames;
     bo.seed = opt.seed;
     bo.scriptFile = opt.script;
+    bo.scriptCondition = scriptWaitHolds;
     bo.screenshot = opt.screenshot;
     bo.language = opt.language >= 0 ? opt.language : profile.language;
 

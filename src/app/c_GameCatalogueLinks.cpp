@@ -46,12 +46,12 @@ bool c_GameCatalogueLinks::PutMonster(c_SpawnMonster* spawn, int column, int row
     return current && current->CreateNewMonster(spawn, column, row);
 }
 
-void c_GameCatalogueLinks::FindRandomTile(const std::vector<std::string>& names, int& column, int& row, bool inRect,
+bool c_GameCatalogueLinks::FindRandomTile(const std::vector<std::string>& names, int& column, int& row, bool inRect,
                                           int x1, int y1, int x2, int y2, int monsterType, bool forMonster) {
     if (c_Map* current = currentMap())
-        current->FindRandomTile(names, column, row, inRect, x1, y1, x2, y2, monsterType, forMonster);
-    else
-        column = row = 0;
+        return current->FindRandomTile(names, column, row, inRect, x1, y1, x2, y2, monsterType, forMonster);
+    column = row = 0;
+    return false;
 }
 
 void c_GameCatalogueLinks::SetConditionsTiles(int condition) {

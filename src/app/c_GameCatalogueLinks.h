@@ -10,7 +10,7 @@ public:
     void LayObject(c_SpawnList* spawn, c_ObjectList* type, int column, int row, int amount) override;
     void ShowPickUp(c_ObjectList* type, int amount, int column, int row) override;
     bool PutMonster(c_SpawnMonster* spawn, int column, int row) override;
-    void FindRandomTile(const std::vector<std::string>& names, int& column, int& row, bool inRect, int x1, int y1,
+    bool FindRandomTile(const std::vector<std::string>& names, int& column, int& row, bool inRect, int x1, int y1,
                         int x2, int y2, int monsterType, bool forMonster) override;
     void SetConditionsTiles(int condition) override;
     void CleanFinalBossMonsters() override;

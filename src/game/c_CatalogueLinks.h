@@ -48,11 +48,12 @@ public:
     // Places a new monster of the spawn on the cell; false when refused.
     virtual bool PutMonster(c_SpawnMonster* /*spawn*/, int /*column*/, int /*row*/) { return false; }
     // A random free tile whose name is in the list (in the rectangle x1..x2, y1..y2 when inRect);
-    // (0, 0) when none qualifies.
-    virtual void FindRandomTile(const std::vector<std::string>& /*names*/, int& column, int& row, bool /*inRect*/,
+    // false, with (0, 0), when none qualifies.
+    virtual bool FindRandomTile(const std::vector<std::string>& /*names*/, int& column, int& row, bool /*inRect*/,
                                 int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/, int /*monsterType*/,
                                 bool /*forMonster*/) {
         column = row = 0;
+        return false;
     }
     // Swaps in the condition tiles of a condition just set.
     virtual void SetConditionsTiles(int /*condition*/) {}

@@ -77,9 +77,15 @@ void c_SpawnList::Spawn() {
         if (saved.m_Placed) {
             column = saved.m_PosX;
             row = saved.m_PosY;
-        } else {
-            links.FindRandomTile(m_Tiles, column, row, m_HasCorner, topleftX, topleftY, bottomrightX, bottomrightY,
-                                 0, false);
+        } else if (!links.FindRandomTile(m_Tiles, column, row, m_HasCorner, topleftX, topleftY, bottomrightX,
+                                         bottomrightY, 0, false)) {
+            // No free tile now: nothing is placed and the spawn tries again at its next turn. The
+            // statistic that used to follow the object laid on (0, 0) in this case is said once.
+            if (!m_ReportedNoTile) {
+                m_ReportedNoTile = true;
+                CatalogueStat("SpawnObjectAt0", ObjectId);
+            }
+            return;
         }
     }
     int playerColumn = 0, playerRow = 0;

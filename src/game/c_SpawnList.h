@@ -49,4 +49,5 @@ protected:
 private:
     bool m_Raised = false;          // the object id of the 50..68 range was moved up already
     bool m_ReportedUnknown = false;  // a raised id without a catalogue record was reported
+    bool m_ReportedNoTile = false;   // a random placement that found no free tile was reported
 };

@@ -122,8 +122,10 @@ void c_SpawnMonster::Spawn(bool force) {
             } else {
                 const c_MonsterList* type = g_Game ? g_Game->FindMonster(MonsterId) : nullptr;
                 static const std::vector<std::string> kNoTiles;
-                links.FindRandomTile(type ? type->m_Tiles : kNoTiles, column, row, m_HasCorner, topleftX, topleftY,
-                                     bottomrightX, bottomrightY, MonsterId, true);
+                // No free tile now: nothing is placed and the spawn tries again at its next turn.
+                if (!links.FindRandomTile(type ? type->m_Tiles : kNoTiles, column, row, m_HasCorner, topleftX,
+                                          topleftY, bottomrightX, bottomrightY, MonsterId, true))
+                    return;
             }
         }
     }

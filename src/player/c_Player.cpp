@@ -1,6 +1,9 @@
 #include "player/c_Player.h"
 
+#include <algorithm>
+
 #include "core/Scales.h"
+#include "save/c_UserData.h"
 
 c_Player* g_Player = nullptr;
 
@@ -25,4 +28,8 @@ void c_Player::SetPlayerPosY(int row) {
     m_PlayerPosY = row;
     m_PixelPosY = static_cast<float>(row * g_TileSize * g_GlobalScalingGame);
     m_Moving = false;
+}
+
+void c_Player::GetAttacked(int damage, c_MonsterList*, bool) {
+    if (g_UserData && damage > 0) g_UserData->SetHp(std::max(0, g_UserData->Hp - damage));
 }

@@ -7,6 +7,8 @@
 
 #include "core/c_Sprite.h"
 
+class c_MonsterList;
+
 class c_Player : public c_Sprite {
 public:
     c_Player();
@@ -28,6 +30,10 @@ public:
     // the tile and pixel positions only.
     void SetPlayerPosX(int column);
     void SetPlayerPosY(int row);
+    // The player takes a hit from a monster (the attacker) or a trap (none, fixed: the damage as
+    // given). Stand-in until the character comes: the damage comes off the hit points as it is,
+    // down to 0.
+    virtual void GetAttacked(int damage, c_MonsterList* attacker, bool fixed);
 
     int m_PlayerPosX = 0;
     int m_PlayerPosY = 0;

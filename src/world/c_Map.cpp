@@ -280,6 +280,8 @@ void c_Map::InitMainMapMusic(const c_MapFile& file) {
 void c_Map::buildGrid(const c_MapFile& file) {
     const size_t cells = file.m_Tiles.size();
     const int Tsize = g_TileSize, S = g_GlobalScalingGame;
+    m_CellsByName.clear();
+    m_NamedCells = 0;
     tiles.assign(cells, nullptr);
     layer2.assign(cells, nullptr);
     std::unordered_map<std::string_view, const c_Tile*> prototypes;

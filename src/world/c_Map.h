@@ -124,13 +124,31 @@ public:
     // object is done with at once.
     void CreatePickUpAnimation(int column, int row, c_MapObject* object, int amount, bool special, int dx, int dy,
                                float life, bool stay);
-    // Places a new monster of the spawn on the cell; false when refused. Stand-in: records the
-    // monster on the cell.
+    // Starts the death fade of a killed monster. Stand-in: the fade's length only; the frame
+    // update ends the fade.
+    void CreateDeadAnimation(int column, int row, c_MapMonster* monster);
+    // Shows the value floating up from the top-down point (x, y). Stand-in: nothing is shown.
+    void CreateDamageAnimation(int x, int y, int value, bool big);
+    // ---- Monsters and projectiles ----
+    // Places a new monster of the spawn on the cell; false when refused: a cell on the map's
+    // border (the first refusal in a run is reported), a cell that records a monster already, a
+    // spawn whose type the catalogue lacks (reported once per spawn), an extra-big monster without
+    // room beside it.
     bool CreateNewMonster(c_SpawnMonster* spawn, int column, int row);
-    // A random free tile whose name is in the list (in the rectangle x1..x2, y1..y2 when inRect);
-    // (0, 0) when none qualifies. Stand-in: a plain scan.
-    void FindRandomTile(const std::vector<std::string>& names, int& outColumn, int& outRow, bool inRect, int x1,
+    // A random free tile whose name is in the list, in the whole map or in the rectangle columns
+    // x1..x2, rows y1..y2 (inclusive, cut to the grid) when inRect; monsterType is read only for a
+    // monster. False, with (0, 0), when none qualifies.
+    bool FindRandomTile(const std::vector<std::string>& names, int& outColumn, int& outRow, bool inRect, int x1,
                         int y1, int x2, int y2, int monsterType, bool forMonster);
+    // By day, removes every monster of a night spawn without loot.
+    void RemoveNightMonsters();
+    // Heals every monster of the map to full.
+    void ResetMonsterHP();
+    // Takes the projectile into the map's list and root layer; the caller places it.
+    void AddArrow(c_MapArrow* arrow);
+    // Gives a base cell a new tile name (the random placement's index of names follows).
+    void RenameCell(c_Tile* tile, const std::string& name);
+
     // Clears the final boss's arena. Stand-in: nothing.
     void CleanFinalBossMonsters();
     // The balloon may take off or land here. Stand-in: never.
@@ -228,6 +246,12 @@ private:
     std::unordered_map<int, std::vector<uint32_t>> m_SingleTiles;
     std::vector<uint32_t> m_MultiTiles;
     size_t m_IndexedTiles = static_cast<size_t>(-1);  // the list size the index was made for
+
+    // The base cells by tile name, each list in the order the placement scans them (column by
+    // column, each column row by row): slot column * sizeY + row.
+    void indexCellNames();
+    std::unordered_map<std::string, std::vector<uint32_t>> m_CellsByName;
+    size_t m_NamedCells = 0;  // the grid size the index was made for; 0: not made
 
     bool m_Built = false;
 };

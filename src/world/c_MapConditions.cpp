@@ -150,7 +150,7 @@ void c_Map::applyToBase(const c_Tile& from, int condition) {
     }
     to->SetImage(from.m_ImageName.c_str());
     to->m_TileNumber = std::atoi(from.m_ImageName.c_str());
-    to->setName(from.getName());
+    RenameCell(to, from.getName());
 
     dst.GiveItem = src.GiveItem;
     dst.Amount = src.Amount;
@@ -283,7 +283,7 @@ void c_Map::ReplaceTile(int column, int row, const char* image, float duration) 
     t->m_AnimDuration = duration;
     t->SetImage(image);
     t->m_TileNumber = std::atoi(image);
-    t->setName(std::string("tile_") + image);
+    RenameCell(t, std::string("tile_") + image);
     SetConditionsTiles(-1, -1, false);
 }
 

@@ -52,10 +52,13 @@ vantor_scenario(title_texts_fallback
   REJECT "\"Continuer\"" "_text c_InterfaceLabel visible[^\n]*\" \" font")
 
 # A tap reaches the title's buttons ("Settings" opens the plain menu) and Escape closes the menu.
+# The scripts wait for each screen they act on, and the runs end a second after their last line.
 vantor_scenario(title_settings_tap
-  ARGS --backend null --frames 520 --script ${CMAKE_SOURCE_DIR}/tests/data/ui/title_settings.script --dump-tree
-  EXPECT "\n    mainmenu c_MainMenu hidden" "\n    menu c_Menu visible" "menu_row_0_text c_InterfaceLabel visible")
+  ARGS --backend null --script ${CMAKE_SOURCE_DIR}/tests/data/ui/title_settings_open.script --dump-tree
+  EXPECT "\n    mainmenu c_MainMenu hidden" "\n    menu c_Menu visible" "menu_row_0_text c_InterfaceLabel visible"
+  RC 0)
 vantor_scenario(title_settings_escape
-  ARGS --backend null --frames 600 --script ${CMAKE_SOURCE_DIR}/tests/data/ui/title_settings.script --dump-tree
-  EXPECT "\n    mainmenu c_MainMenu visible"
-  REJECT "\n    menu c_Menu")
+  ARGS --backend null --script ${CMAKE_SOURCE_DIR}/tests/data/ui/title_settings.script --dump-tree
+  EXPECT "\n    mainmenu c_MainMenu visible" "stopped 60 frames after the script's last line"
+  REJECT "\n    menu c_Menu"
+  RC 0)

@@ -15,9 +15,9 @@ namespace tooltext {
 inline std::string where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
 
 inline std::string trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t\r\n");
+    const size_t b = s.find_first_not_of(" \t\r\n\v\f");
     if (b == std::string::npos) return {};
-    const size_t e = s.find_last_not_of(" \t\r\n");
+    const size_t e = s.find_last_not_of(" \t\r\n\v\f");
     return s.substr(b, e - b + 1);
 }
 

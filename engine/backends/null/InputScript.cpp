@@ -178,14 +178,33 @@ private:
     const char* m_event;
 };
 
-// Fills `ev` from the tokens of one line (frame and event name included). False with `err` set.
+bool isWord(const Token& t, const char* word) { return !t.quoted && t.text == word; }
+
+// The frame of an event line: `<frame>` or `+<n>`.
+struct FrameSpec {
+    bool relative = false;
+    int64_t value = 0;
+};
+
+bool parseFrame(const Token& t, FrameSpec* out, LineError* err) {
+    Token number = t;
+    out->relative = !t.quoted && !t.text.empty() && t.text[0] == '+';
+    if (out->relative) number.text.erase(0, 1);
+    // from_chars would take a second sign.
+    if (!number.text.empty() && (number.text[0] == '+' || number.text[0] == '-')) number.text.clear();
+    if (parseInt<int64_t>(number, 0, kMaxFrame, &out->value)) return true;
+    err->what = "bad frame number " + quote(t.text) + " (a whole number from 0, or +<n> after the line before)";
+    return false;
+}
+
+// Fills `ev` from the tokens of one event line (its frame is read apart). False with `err` set.
 bool parseLine(const std::vector<Token>& toks, ScriptEvent* ev, LineError* err) {
-    if (!parseInt<int64_t>(toks[0], 0, kMaxFrame, &ev->frame)) {
-        err->what = "bad frame number " + quote(toks[0].text) + " (a whole number from 0)";
-        return false;
-    }
     if (toks.size() < 2) {
         err->what = "missing event after the frame number";
+        return false;
+    }
+    if (isWord(toks[1], "wait")) {
+        err->what = "a wait takes no frame number: it starts when the line before it has run";
         return false;
     }
     const Token& name = toks[1];
@@ -259,7 +278,87 @@ bool parseLine(const std::vector<Token>& toks, ScriptEvent* ev, LineError* err) 
     return false;
 }
 
+bool validName(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '.' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Fills `w` from the tokens of a `wait` line. False with `err` set.
+bool parseWait(const std::vector<Token>& toks, ScriptWait* w, LineError* err) {
+    using WaitKind = ScriptWait::Kind;
+    if (toks.size() < 2) {
+        err->what = "missing what to wait for (screen, map or tile)";
+        return false;
+    }
+    const char* label;
+    const char* nameWhat = nullptr;
+    if (isWord(toks[1], "screen")) {
+        w->kind = WaitKind::Screen;
+        label = "wait screen";
+        nameWhat = "screen name";
+    } else if (isWord(toks[1], "map")) {
+        w->kind = WaitKind::Map;
+        label = "wait map";
+        nameWhat = "map name";
+    } else if (isWord(toks[1], "tile")) {
+        w->kind = WaitKind::Tile;
+        label = "wait tile";
+    } else {
+        err->what = "unknown wait " + quote(toks[1].text) + " (screen, map or tile)";
+        return false;
+    }
+    LineParser p(toks, label);
+    size_t next;
+    if (nameWhat) {
+        if (!p.need(2, nameWhat, err)) return false;
+        const Token& name = toks[2];
+        if (isWord(name, "within")) {
+            err->what = std::string("missing ") + nameWhat + " for " + label + " (before within)";
+            return false;
+        }
+        if (name.quoted || !validName(name.text)) {
+            err->what = std::string("bad ") + nameWhat + " " + quote(name.text) + " for " + label +
+                        " (letters, digits, _ . - only)";
+            return false;
+        }
+        w->name = name.text;
+        next = 3;
+    } else {
+        if (!p.integer(2, "column", 0, INT_MAX, &w->column, err) || !p.integer(3, "row", 0, INT_MAX, &w->row, err))
+            return false;
+        next = 4;
+    }
+    w->within = InputScript::kDefaultWaitFrames;
+    if (!p.has(next)) return true;
+    if (!isWord(toks[next], "within")) {
+        err->what = "unexpected " + quote(toks[next].text) + " in " + label + " (only within <frames> may follow)";
+        return false;
+    }
+    if (!p.need(next + 1, "frame count after within", err)) return false;
+    if (!parseInt<int64_t>(toks[next + 1], 0, kMaxFrame, &w->within)) {
+        err->what = "bad frame count " + quote(toks[next + 1].text) + " after within for " + label +
+                    " (a whole number from 0)";
+        return false;
+    }
+    return p.noMoreThan(next + 2, err);
+}
+
 }  // namespace
+
+std::string describeWait(const ScriptWait& wait) {
+    switch (wait.kind) {
+        case ScriptWait::Kind::Screen: return "screen " + wait.name;
+        case ScriptWait::Kind::Map: return "map " + wait.name;
+        case ScriptWait::Kind::Tile:
+            return "the player on tile " + std::to_string(wait.column) + "," + std::to_string(wait.row);
+    }
+    return "?";
+}
 
 const char* scriptEventName(ScriptEvent::Kind kind) {
     for (const auto& s : kEvents)
@@ -267,9 +366,17 @@ const char* scriptEventName(ScriptEvent::Kind kind) {
     return "?";
 }
 
+void InputScript::clear() {
+    m_events.clear();
+    m_waits.clear();
+    m_source.clear();
+}
+
 bool InputScript::parse(const std::string& text, const std::string& source, InputScript* out,
                         std::string* error) {
     std::vector<ScriptEvent> events;
+    std::vector<ScriptWait> waits;
+    int64_t previous = 0;  // the frame of the line before, within its stretch
     int lineNo = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -282,24 +389,57 @@ bool InputScript::parse(const std::string& text, const std::string& source, Inpu
 
         std::vector<Token> toks;
         LineError err;
-        ScriptEvent ev;
         bool ok = tokenize(line, &toks, &err);
         if (ok && toks.empty()) continue;
-        if (ok) ok = parseLine(toks, &ev, &err);
-        if (ok && !events.empty() && ev.frame < events.back().frame) {
-            err.what = "frame " + std::to_string(ev.frame) + " comes after frame " +
-                       std::to_string(events.back().frame) + " (frames may not go back)";
-            ok = false;
+        if (ok && isWord(toks[0], "wait")) {
+            ScriptWait w;
+            ok = parseWait(toks, &w, &err);
+            if (ok) {
+                w.line = lineNo;
+                w.firstEvent = events.size();
+                waits.push_back(std::move(w));
+                previous = 0;
+            }
+        } else if (ok) {
+            FrameSpec at;
+            ScriptEvent ev;
+            ok = parseFrame(toks[0], &at, &err) && parseLine(toks, &ev, &err);
+            if (ok && at.relative) {
+                if (at.value > kMaxFrame - previous) {
+                    err.what = "frame " + toks[0].text + " goes past frame " + std::to_string(kMaxFrame) +
+                               ", the last a script can name";
+                    ok = false;
+                }
+                ev.frame = previous + at.value;
+            } else if (ok && !waits.empty()) {
+                err.what = "absolute frame " + toks[0].text + " after the wait on line " +
+                           std::to_string(waits.back().line) +
+                           ": write +<n>, counted from the frame the wait held";
+                ok = false;
+            } else if (ok && at.value < previous) {
+                err.what = "frame " + std::to_string(at.value) + " comes after frame " + std::to_string(previous) +
+                           " (frames may not go back)";
+                ok = false;
+            } else {
+                ev.frame = at.value;
+            }
+            if (ok) {
+                ev.line = lineNo;
+                previous = ev.frame;
+                events.push_back(std::move(ev));
+            }
         }
         if (!ok) {
             if (error) *error = source + ":" + std::to_string(lineNo) + ": " + err.what;
-            if (out) out->m_events.clear();
+            if (out) out->clear();
             return false;
         }
-        ev.line = lineNo;
-        events.push_back(std::move(ev));
     }
-    if (out) out->m_events = std::move(events);
+    if (out) {
+        out->m_events = std::move(events);
+        out->m_waits = std::move(waits);
+        out->m_source = source;
+    }
     return true;
 }
 
@@ -317,7 +457,7 @@ bool InputScript::load(const std::string& path, InputScript* out, std::string* e
             *error = path + ": cannot open the input script";
             if (read == FileUtils::ReadOutcome::Refused) *error += " (" + why + ")";
         }
-        if (out) out->m_events.clear();
+        if (out) out->clear();
         return false;
     }
     return parse(text, path, out, error);

@@ -21,8 +21,9 @@ bool NullBackend::init(const BackendOptions& options, std::string* error) {
             if (error) *error = why;
             return false;
         }
-        m_script = std::move(script);
+        m_feeder.setScript(std::move(script));
     }
+    m_feeder.setCondition(options.scriptCondition);
     Director::getInstance()->setFrameSize(static_cast<float>(options.width),
                                           static_cast<float>(options.height));
     Application& app = Application::instance();
@@ -65,33 +66,46 @@ int NullBackend::run(ApplicationDelegate& delegate) {
 
     int64_t limit = m_options.frames;
     const bool defaulted = limit < 0;
-    if (defaulted)
-        limit = m_script.empty() ? kFramesWithoutScript : m_script.lastFrame() + 1 + kFramesAfterScript;
+    const bool scripted = !m_feeder.script().empty();
+    // A scripted run without a limit stops once its last line has run (ScriptFeeder::stopFrame).
+    if (defaulted && !scripted) limit = kFramesWithoutScript;
 
     Director* d = Director::getInstance();
-    const auto& events = m_script.events();
-    size_t next = 0;
+    m_feeder.restart();
+    const auto deliverEvent = [this](const ScriptEvent& ev) { deliver(ev); };
+    int rc = 0;
     int64_t f = 0;
-    for (; f < limit && !d->hasEnded(); ++f) {
-        while (next < events.size() && events[next].frame == f) deliver(events[next++]);
+    for (; (limit < 0 || f < limit) && !d->hasEnded(); ++f) {
+        if (scripted) {
+            if (defaulted && m_feeder.finished() && f >= m_feeder.stopFrame()) break;
+            if (!m_feeder.feed(f, deliverEvent)) {
+                std::fprintf(stderr, "%s\n", m_feeder.failure().c_str());
+                rc = kExitScriptWaitFailed;
+                break;
+            }
+        }
         // A stopped loop draws and updates nothing, but the script's frames go on, so a later
         // foreground can start it again.
         if (d->isAnimating()) d->mainLoop(kFrameTime);
     }
     m_framesRun = f;
-    if (defaulted && f == limit) {
-        if (m_script.empty())
+    if (rc == 0 && defaulted && !d->hasEnded()) {
+        if (!scripted)
             std::fprintf(stderr, "null backend: no frame limit given, stopped after %lld frames\n",
                          static_cast<long long>(f));
         else
             std::fprintf(stderr,
                          "null backend: no frame limit given, stopped %lld frames after the script's "
-                         "last event (%lld frames)\n",
+                         "last line (%lld frames)\n",
                          static_cast<long long>(kFramesAfterScript), static_cast<long long>(f));
+    }
+    if (rc == 0 && !defaulted && !d->hasEnded()) {
+        const std::string cut = m_feeder.unfinishedWait();
+        if (!cut.empty()) std::fprintf(stderr, "null backend: the frame limit came while %s\n", cut.c_str());
     }
     // The delegate belongs to the caller and may not outlive this call.
     app.setDelegate(nullptr);
-    return 0;
+    return rc;
 }
 
 }  // namespace vx

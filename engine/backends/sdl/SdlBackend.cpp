@@ -92,8 +92,7 @@ struct SdlBackend::Impl {
     bool sdlStarted = false;
     bool ready = false;
     int64_t frames = 0;
-    InputScript script;
-    size_t nextEvent = 0;  // the first script event not yet fed
+    ScriptFeeder feeder;
 };
 
 SdlBackend::SdlBackend() : m(std::make_unique<Impl>()) {}
@@ -196,8 +195,9 @@ bool SdlBackend::init(const BackendOptions& options, std::string* error) {
         InputScript script;
         std::string why;
         if (!InputScript::load(options.scriptFile, &script, &why)) return fail(why);
-        m->script = std::move(script);
+        m->feeder.setScript(std::move(script));
     }
+    m->feeder.setCondition(options.scriptCondition);
     if (options.seed) Application::instance().setFixedRandomSeed(options.seed);
 
     // Fingers come as finger events and the mouse as mouse events, never one dressed as the other.
@@ -295,12 +295,12 @@ int SdlBackend::run(ApplicationDelegate& delegate) {
     if (!delegate.applicationDidFinishLaunching()) {
         rc = 1;
     } else {
-        frameLoop();
+        rc = frameLoop();
         if (!m->options.screenshot.empty()) {
             std::string why;
             if (!writeScreenshot(m->options.screenshot, &why)) {
                 logAt(LogLevel::Error, "sdl: %s", why.c_str());
-                rc = 1;
+                if (rc == 0) rc = 1;
             }
         }
     }
@@ -308,35 +308,33 @@ int SdlBackend::run(ApplicationDelegate& delegate) {
     return rc;
 }
 
-void SdlBackend::setScript(InputScript script) {
-    m->script = std::move(script);
-    m->nextEvent = 0;
-}
-
-void SdlBackend::feedScript(int64_t frame) {
-    const auto& events = m->script.events();
-    while (m->nextEvent < events.size() && events[m->nextEvent].frame <= frame)
-        m->events.feed(events[m->nextEvent++]);
-}
+void SdlBackend::setScript(InputScript script) { m->feeder.setScript(std::move(script)); }
 
 int SdlBackend::frameLoop() {
     Director* d = Director::getInstance();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const bool scripted = !m->script.empty();
-    int64_t limit = m->options.frames;
+    const bool scripted = !m->feeder.script().empty();
+    const int64_t limit = m->options.frames;
+    // A scripted run without a limit stops once its last line has run (ScriptFeeder::stopFrame).
     const bool defaulted = limit < 0 && scripted;
-    if (defaulted) limit = m->script.lastFrame() + 1 + InputScript::kFramesAfterLastEvent;
+    const auto feed = [this](const ScriptEvent& ev) { m->events.feed(ev); };
     m->frames = 0;
-    m->nextEvent = 0;
+    m->feeder.restart();
+    int rc = 0;
     uint64_t last = 0;
     while (!d->hasEnded() && (limit < 0 || m->frames < limit)) {
+        if (defaulted && m->feeder.finished() && m->frames >= m->feeder.stopFrame()) break;
         if (!d->isAnimating() && !scripted) {
             m->events.wait(100);  // nothing to draw: sleep until something happens
             last = 0;             // and do not count the idle time as a frame's
             continue;
         }
         m->events.pump();
-        if (scripted) feedScript(m->frames);
+        if (scripted && !m->feeder.feed(m->frames, feed)) {
+            std::fprintf(stderr, "%s\n", m->feeder.failure().c_str());
+            rc = kExitScriptWaitFailed;
+            break;
+        }
         if (d->hasEnded()) break;
         if (scripted && !d->isAnimating()) {
             // A stopped loop draws and updates nothing, but the script's frames go on.
@@ -354,13 +352,17 @@ int SdlBackend::frameLoop() {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
         if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
     }
-    if (defaulted && m->frames == limit)
+    if (rc == 0 && defaulted && !d->hasEnded())
         std::fprintf(stderr,
-                     "sdl backend: no frame limit given, stopped %lld frames after the script's last event "
+                     "sdl backend: no frame limit given, stopped %lld frames after the script's last line "
                      "(%lld frames)\n",
-                     static_cast<long long>(InputScript::kFramesAfterLastEvent),
+                     static_cast<long long>(InputScript::kFramesAfterLastLine),
                      static_cast<long long>(m->frames));
-    return static_cast<int>(m->frames);
+    if (rc == 0 && limit >= 0 && !d->hasEnded()) {
+        const std::string cut = m->feeder.unfinishedWait();
+        if (!cut.empty()) std::fprintf(stderr, "sdl backend: the frame limit came while %s\n", cut.c_str());
+    }
+    return rc;
 }
 
 int SdlBackend::screenshotLimit() const {

@@ -1,11 +1,12 @@
 // The window backend: a window with an OpenGL ES 2.0 context, the mixer for sound, and the window's
 // events as touches and keys.
 //
-// With an input script, each frame first takes the script's events for that frame number, fed to
-// the window's event handling as the events a player would cause (SdlEvents::feed). Frames still
-// run at the window's clock; while the loop is stopped (in the background) the script's frames go
-// on, one per frame interval, so that a later foreground can arrive. Without a frame limit a
-// scripted run stops a little after the script's last event.
+// With an input script, each frame first takes the script's events due at that frame (ScriptFeeder),
+// fed to the window's event handling as the events a player would cause (SdlEvents::feed). Frames
+// still run at the window's clock; while the loop is stopped (in the background) the script's
+// frames go on, one per frame interval, so that a later foreground can arrive. Without a frame
+// limit a scripted run stops a little after the script's last line has run; a wait of the script
+// that runs out stops the run at once.
 //
 // Order of start-up: the host sets the application delegate (Application::setDelegate) before
 // init(), so that init() can ask it for its GL context attributes before the context is made; then
@@ -63,8 +64,8 @@ private:
     void installAudioDevice(std::unique_ptr<AudioDevice> device);
     void removeAudioDevice();
     bool createWindow(const GLContextAttrs& wanted, std::string* error);
+    // Runs the frames; the exit code (0, or kExitScriptWaitFailed).
     int frameLoop();
-    void feedScript(int64_t frame);
     bool screenshotFits(int width, int height, std::string* error) const;
 
     struct Impl;

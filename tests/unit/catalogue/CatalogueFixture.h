@@ -144,8 +144,7 @@ protected:
         map->sizeX = w;
         map->sizeY = h;
         for (int i = 0; i < w * h; ++i) {
-            auto* t = new c_Tile(map);
-            t->m_TileNumber = tile;
+            auto* t = new c_Tile(("tile_" + std::to_string(tile)).c_str(), map);
             t->m_PosX = static_cast<uint8_t>(i % w);
             t->m_PosY = static_cast<uint8_t>(i / w);
             map->tiles.push_back(t);
@@ -155,6 +154,11 @@ protected:
         return map;
     }
     c_Tile* tile(int c, int r) const { return map->TileAt(c, r); }
+    // Gives the cell the tile "tile_<number>", as a condition swap does.
+    void retile(int c, int r, int number) {
+        map->RenameCell(tile(c, r), "tile_" + std::to_string(number));
+        tile(c, r)->m_TileNumber = number;
+    }
     int objectAt(int c, int r) const {
         const c_Tile* t = tile(c, r);
         return t && t->m_Object && t->m_Object->m_ObjectType ? t->m_Object->m_ObjectType->id : -1;

@@ -172,9 +172,9 @@ TEST_F(MonsterRulesTest, NightSpawnsWaitForTheNightUnlessForced) {
 TEST_F(MonsterRulesTest, RandomPlacesAndTheTilesBesideThePlayer) {
     makeMap("mainmap", 12, 12);
     monster(1, "", R"(<tilePossible id="tile_102"/>)");
-    for (int r = 0; r < 12; ++r) tile(8, r)->m_TileNumber = 102;
+    for (int r = 0; r < 12; ++r) retile(8, r, 102);
     c_SpawnMonster* slime = spawn(400, R"(MonsterId="1" posRandom="true" topleftX="6" topleftY="2" bottomrightX="9" bottomrightY="3")");
-    links.rolls = {1};
+    links.rolls = {2, 1};
     slime->Spawn(false);
     EXPECT_TRUE(tile(8, 3)->m_Monster);
     EXPECT_EQ(slime->posX, 8);
@@ -182,7 +182,7 @@ TEST_F(MonsterRulesTest, RandomPlacesAndTheTilesBesideThePlayer) {
     // Alive at (0, 0) after a restart: reported and placed anew.
     user->m_BigData.m_SpawnMonsters[401] = s_SpawnState{0, 0, 1, 0, 0};
     c_SpawnMonster* lost = spawn(401, R"(MonsterId="1" posRandom="true")");
-    links.rolls = {4};
+    links.rolls = {8, 5};
     lost->Spawn(true);
     EXPECT_EQ(stats("BugMonsterPos0"), 1u);
     EXPECT_TRUE(tile(8, 5)->m_Monster);
@@ -190,16 +190,37 @@ TEST_F(MonsterRulesTest, RandomPlacesAndTheTilesBesideThePlayer) {
     links.hasPlayer = true;
     links.playerColumn = 4;
     links.playerRow = 7;
-    tile(5, 7)->m_TileNumber = 502;
-    tile(4, 6)->m_TileNumber = 502;
+    retile(5, 7, 502);
+    retile(4, 6, 502);
     c_SpawnMonster* story = spawn(1112, R"(MonsterId="1" posRandom="true")");
     story->Spawn(true);
     EXPECT_TRUE(tile(5, 7)->m_Monster);
-    tile(5, 7)->m_TileNumber = 100;
+    retile(5, 7, 100);
     c_SpawnMonster* below = spawn(1113, R"(MonsterId="1" posRandom="true")");
-    tile(4, 6)->m_TileNumber = 100;
+    retile(4, 6, 100);
     below->Spawn(true);
     EXPECT_TRUE(tile(4, 8)->m_Monster);
+}
+
+TEST_F(MonsterRulesTest, ARandomPlaceWithNoFreeTilePlacesNothingAndTriesAgain) {
+    makeMap("mainmap", 12, 12);
+    monster(1, "", R"(<tilePossible id="tile_102"/>)");
+    retile(5, 5, 102);
+    c_SpawnMonster* wanderer = spawn(402, R"(MonsterId="1" posRandom="true")");
+    spawn(403, R"(MonsterId="1" posX="5" posY="5")")->Spawn(true);
+    ASSERT_TRUE(tile(5, 5)->m_Monster);
+    for (int turn = 0; turn < 3; ++turn) {
+        wanderer->Spawn(true);
+        EXPECT_EQ(wanderer->Saved().m_Placed, 0) << turn;
+        EXPECT_FALSE(tile(0, 0)->m_Monster) << turn;
+    }
+    // Nothing was put on the corner, so nothing there was refused and reported either.
+    EXPECT_EQ(stats("BugPlaceMonster"), 0u);
+    // The tile frees up: the next turn places the monster.
+    map->TileAt(5, 5)->SetMonster(nullptr, false, true);
+    wanderer->Spawn(true);
+    EXPECT_EQ(wanderer->Saved().m_Placed, 1);
+    EXPECT_EQ(tile(5, 5)->m_Monster->m_SpawnMonster, wanderer);
 }
 
 TEST_F(MonsterRulesTest, DropsGoWhereTheyFit) {

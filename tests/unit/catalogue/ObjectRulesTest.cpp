@@ -218,10 +218,10 @@ TEST_F(ObjectRulesTest, SpawnLimitsAndSpecialIds) {
 
 TEST_F(ObjectRulesTest, RandomSpawnsUseTheirTilesAndTheSavedPlace) {
     makeMap("mainmap", 10, 10);
-    for (int c = 0; c < 10; ++c) tile(c, 7)->m_TileNumber = 109;
+    for (int c = 0; c < 10; ++c) retile(c, 7, 109);
     c_SpawnList* s = spawn(R"(ObjectId="13" posRandom="true" topleftX="2" topleftY="0" bottomrightX="4" bottomrightY="9")",
                            R"(<tilePossible id="tile_109"/>)");
-    links.rolls = {1};
+    links.rolls = {1, 7};
     s->Spawn();
     EXPECT_EQ(objectAt(3, 7), 13);
     EXPECT_EQ(s->posX, 3);
@@ -239,6 +239,25 @@ TEST_F(ObjectRulesTest, RandomSpawnsUseTheirTilesAndTheSavedPlace) {
     EXPECT_EQ(stats("SpawnObjectInitAt0"), 1u);
     game->FindSpawn(1201)->Spawn();
     EXPECT_EQ(objectAt(0, 0), 11);
+    EXPECT_EQ(stats("SpawnObjectAt0"), 1u);
+}
+
+TEST_F(ObjectRulesTest, ARandomSpawnWithNoFreeTilePlacesNothingAndTriesAgain) {
+    makeMap("mainmap", 10, 10);
+    retile(6, 6, 109);
+    game->m_CurrentMap->CreateNewObject(nullptr, game->FindObject(11), 6, 6, 1);
+    c_SpawnList* s = spawn(R"(ObjectId="13" posRandom="true")", R"(<tilePossible id="tile_109"/>)");
+    for (int turn = 0; turn < 3; ++turn) {
+        s->Spawn();
+        EXPECT_EQ(objectAt(0, 0), -1) << turn;
+        EXPECT_EQ(s->Saved().m_Placed, 0) << turn;
+    }
+    // Said once, not at every turn.
+    EXPECT_EQ(stats("SpawnObjectAt0"), 1u);
+    clearObject(6, 6);
+    s->Spawn();
+    EXPECT_EQ(objectAt(6, 6), 13);
+    EXPECT_EQ(s->Saved().m_Placed, 1);
     EXPECT_EQ(stats("SpawnObjectAt0"), 1u);
 }
 

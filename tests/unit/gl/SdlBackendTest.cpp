@@ -284,16 +284,26 @@ TEST_F(SdlBackendTest, AScriptDrivesTheWindowUpToItsScreenshot) {
         int64_t framesRun;              // frames counted, drawn or not
         int updates;                    // frames drawn
         vx::Color4B top, bottom, left;  // at (40,5), (40,42) and (3,42)
+        int rc;
+        const char* said;  // on the console
     };
+    const int waitFailed = vx::Backend::kExitScriptWaitFailed;
     const Case cases[] = {
         {"mouse tap on the top half, then Space held", "2 down 0 40 5\n3 up 0 40 5\n4 key_down Space\n", 8, 8, 8,
-         blue, green, white},
-        {"Space pressed and released", "1 key_down Space\n2 key_up Space\n", 5, 5, 5, red, green, green},
-        {"finger on the bottom half", "1 down 3 40 40\n2 up 3 40 40\n", 4, 4, 4, red, blue, blue},
+         blue, green, white, 0, ""},
+        {"Space pressed and released", "1 key_down Space\n2 key_up Space\n", 5, 5, 5, red, green, green, 0, ""},
+        {"finger on the bottom half", "1 down 3 40 40\n2 up 3 40 40\n", 4, 4, 4, red, blue, blue, 0, ""},
         {"frames in the background count without drawing", "2 background\n6 foreground\n6 down 0 40 40\n", 10, 10,
-         6, red, blue, blue},
-        {"no limit: a second after the last event", "3 down 0 40 5\n", -1, 3 + 1 + 60, 64, blue, green, green},
-        {"the script ends the run", "4 end\n", 100, 4, 4, red, green, green},
+         6, red, blue, blue, 0, ""},
+        {"no limit: a second after the last event", "3 down 0 40 5\n", -1, 3 + 1 + 60, 64, blue, green, green, 0,
+         "stopped 60 frames after the script's last line (64 frames)"},
+        {"the script ends the run", "4 end\n", 100, 4, 4, red, green, green, 0, ""},
+        // "drawn" holds once five frames are drawn.
+        {"the tap waits for the game", "wait screen drawn\n+2 down 0 40 5\n", -1, 5 + 2 + 1 + 60, 68, blue, green,
+         green, 0, "stopped 60 frames after the script's last line (68 frames)"},
+        {"a wait that runs out stops the run, and the screenshot is still taken",
+         "wait screen never within 4\n+0 down 0 40 5\n", -1, 4, 4, red, green, green, waitFailed,
+         ":1: waited 4 frames for screen never; 4 frames drawn\n"},
     };
     const fs::path scriptFile = fs::path(testing::TempDir()) / ("vx_script_" + std::to_string(::getpid()));
     for (const Case& c : cases) {
@@ -308,8 +318,15 @@ TEST_F(SdlBackendTest, AScriptDrivesTheWindowUpToItsScreenshot) {
         options.frames = c.frames;
         options.scriptFile = scriptFile.string();
         options.screenshot = shot.string();
+        options.scriptCondition = [&app](const vx::ScriptWait& w, std::string* now) {
+            if (now) *now = std::to_string(app.node->updates) + " frames drawn";
+            return w.name == "drawn" && app.node->updates >= 5;
+        };
         START_OR_SKIP();
-        EXPECT_EQ(backend->run(app), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(backend->run(app), c.rc);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_EQ(backend->framesRun(), c.framesRun);
         ASSERT_NE(app.node, nullptr);
         EXPECT_EQ(app.node->updates, c.updates);

@@ -220,6 +220,9 @@ TEST(MapbakeGrid, MalformedSourcesAreReportedWithFileAndLine) {
          "maps/test.grid: 3 cells are drawn by no rows block, the first (0,1); give \"fill C\" or draw them"},
         {"no map line first", "legend l\n", "maps/test.grid:1: the first line must be \"map NAME COLUMNS ROWS\""},
         {"empty source", "; nothing\n", "maps/test.grid: no \"map NAME COLUMNS ROWS\" line"},
+        // Lines of vertical white space only are blank lines (once they read past a list of words).
+        {"lines of vertical space only", "map m 3 2\n\v\f\nlegend l\ninfo Type=Cave\n\v\n",
+         "maps/test.grid: 6 cells are drawn by no rows block, the first (0,0); give \"fill C\" or draw them"},
         {"bad map name", "map ../x 3 2\n", "maps/test.grid:1: '../x' is not a map name (letters, digits and '_', at most 49)"},
         {"map too large", "map m 300 2\n", "maps/test.grid:1: a map has 1 to 256 columns and rows"},
         {"no info", "map m 3 2\nlegend l\n" + body, "maps/test.grid: no \"info\" line (the map needs at least Type=...)"},

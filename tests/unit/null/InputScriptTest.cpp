@@ -69,6 +69,8 @@ TEST(InputScript, GoodLines) {
         {"13 end", "13 end"},
         {"\t 14\tdown  0\t1 2   # trailing comment", "14 down 0 1 2 [1]"},
         {"15 end\r", "15 end"},
+        {"+15 end", "15 end"},  // counted from the start when nothing comes before
+        {"+0 key_up Escape", "0 key_up 6"},
     };
     for (const Case& c : cases) {
         InputScript s;
@@ -88,7 +90,39 @@ TEST(InputScript, MalformedLinesNameTheLine) {
     const Case cases[] = {
         {"down 0 1 2", "bad frame number \"down\""},
         {"-1 end", "bad frame number \"-1\""},
-        {"+1 end", "bad frame number \"+1\""},
+        {"+-1 end", "bad frame number \"+-1\""},
+        {"++1 end", "bad frame number \"++1\""},
+        {"+ end", "bad frame number \"+\""},
+        {"+1.5 end", "bad frame number \"+1.5\""},
+        {"+99999999999 end", "bad frame number"},
+        {"\"+1\" end", "bad frame number"},
+        {"+5", "missing event after the frame number"},
+        {"5 wait screen mainmenu", "a wait takes no frame number"},
+        {"+5 wait map mainmap", "a wait takes no frame number"},
+        {"wait", "missing what to wait for (screen, map or tile)"},
+        {"wait scene mainmenu", "unknown wait \"scene\" (screen, map or tile)"},
+        {"wait SCREEN mainmenu", "unknown wait \"SCREEN\""},
+        {"wait \"map\" mainmap", "unknown wait \"map\""},
+        {"wait screen", "missing screen name for wait screen"},
+        {"wait map", "missing map name for wait map"},
+        {"wait map within 30", "missing map name for wait map (before within)"},
+        {"wait map main/map", "bad map name \"main/map\" for wait map (letters, digits, _ . - only)"},
+        {"wait map \"mainmap\"", "bad map name \"mainmap\""},
+        {"wait screen main\xc3\xa9", "bad screen name"},
+        {"wait screen main menu", "unexpected \"menu\" in wait screen (only within <frames> may follow)"},
+        {"wait map mainmap after 30", "unexpected \"after\" in wait map"},
+        {"wait map mainmap within", "missing frame count after within for wait map"},
+        {"wait map mainmap within -5", "bad frame count \"-5\" after within for wait map (a whole number from 0)"},
+        {"wait map mainmap within 1.5", "bad frame count \"1.5\""},
+        {"wait map mainmap within +5", "bad frame count \"+5\""},
+        {"wait map mainmap within 99999999999", "bad frame count"},
+        {"wait map mainmap within 5 6", "too many arguments for wait map (\"6\")"},
+        {"wait tile", "missing column for wait tile"},
+        {"wait tile 3", "missing row for wait tile"},
+        {"wait tile -1 4", "bad column \"-1\" for wait tile"},
+        {"wait tile 3 x", "bad row \"x\" for wait tile"},
+        {"wait tile 3 4 5", "unexpected \"5\" in wait tile"},
+        {"wait tile 3 4 within x", "bad frame count \"x\" after within for wait tile"},
         {"1.5 end", "bad frame number \"1.5\""},
         {"99999999999 end", "bad frame number"},
         {"5", "missing event after the frame number"},
@@ -161,6 +195,91 @@ TEST(InputScript, WholeScript) {
     ASSERT_TRUE(InputScript::parse("", "t", &s, &err));
     EXPECT_TRUE(s.empty());
     EXPECT_EQ(s.lastFrame(), -1);
+}
+
+// A script written back line by line: events as "<frame in its stretch> <event>", waits as
+// "wait <what> (<within>)", in the order they run.
+std::string describeScript(const InputScript& s) {
+    std::string out;
+    size_t next = 0;
+    auto add = [&out](const std::string& line) { out += (out.empty() ? "" : " | ") + line; };
+    for (const ScriptWait& w : s.waits()) {
+        for (; next < w.firstEvent; ++next) add(describe(s.events()[next]));
+        add("wait " + describeWait(w) + " (" + std::to_string(w.within) + ")");
+    }
+    for (; next < s.events().size(); ++next) add(describe(s.events()[next]));
+    return out;
+}
+
+TEST(InputScript, RelativeFramesAndWaits) {
+    struct Case {
+        const char* script;
+        const char* parsed;
+    };
+    const Case cases[] = {
+        {"10 down 0 1 2\n+5 up 0 1 2\n+0 end", "10 down 0 1 2 [1] | 15 up 0 1 2 [0] | 15 end"},
+        // Absolute and relative frames mix freely before the first wait.
+        {"5 end\n+5 end\n10 end\n+1 end", "5 end | 10 end | 10 end | 11 end"},
+        {"+2147483647 end", "2147483647 end"},
+        {"wait screen mainmenu\n+0 down 0 1 2\n+2 up 0 1 2",
+         "wait screen mainmenu (1800) | 0 down 0 1 2 [1] | 2 up 0 1 2 [0]"},
+        // After a wait the frames count again from 0, the frame it held.
+        {"500 end\nwait map 0_house1 within 600\n+10 end", "500 end | wait map 0_house1 (600) | 10 end"},
+        {"wait tile 12 7 within 0", "wait the player on tile 12,7 (0)"},
+        {"wait tile 0 0 within 2147483647", "wait the player on tile 0,0 (2147483647)"},
+        {"wait screen a\nwait screen b\n+1 end", "wait screen a (1800) | wait screen b (1800) | 1 end"},
+        {"wait map Map-2.b_c  # a comment\n", "wait map Map-2.b_c (1800)"},
+        {"\twait\tmap  mainmap\twithin  30\r\n", "wait map mainmap (30)"},
+        {"3 end\nwait screen a\n+1 end\nwait screen b\n+4 end",
+         "3 end | wait screen a (1800) | 1 end | wait screen b (1800) | 4 end"},
+    };
+    for (const Case& c : cases) {
+        InputScript s;
+        std::string err;
+        ASSERT_TRUE(InputScript::parse(c.script, "t", &s, &err)) << c.script << ": " << err;
+        EXPECT_EQ(describeScript(s), c.parsed) << c.script;
+        EXPECT_FALSE(s.empty());
+        EXPECT_EQ(s.source(), "t");
+    }
+
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(InputScript::parse("# waits\n1 end\n\nwait screen a\n+1 end\n", "t", &s, &err)) << err;
+    ASSERT_EQ(s.waits().size(), 1u);
+    EXPECT_EQ(s.waits()[0].line, 4);
+    EXPECT_EQ(s.waits()[0].firstEvent, 1u);
+    EXPECT_EQ(s.events()[1].line, 5);
+
+    // A script of waits alone has lines to run.
+    ASSERT_TRUE(InputScript::parse("wait screen a\n", "t", &s, &err)) << err;
+    EXPECT_FALSE(s.empty());
+    EXPECT_TRUE(s.events().empty());
+}
+
+// Errors that need the lines around them; a failed parse leaves nothing behind.
+TEST(InputScript, FrameErrorsAcrossLines) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait screen a\n600 down 0 1 2\n",
+         "t:2: absolute frame 600 after the wait on line 1: write +<n>, counted from the frame the wait held"},
+        {"0 end\nwait screen a\n+1 end\nwait map b\n# later\n7 end\n",
+         "t:6: absolute frame 7 after the wait on line 4: write +<n>"},
+        {"+2147483647 end\n+1 end\n", "t:2: frame +1 goes past frame 2147483647, the last a script can name"},
+        {"5 end\n+5 end\n9 end\n", "t:3: frame 9 comes after frame 10 (frames may not go back)"},
+    };
+    for (const Case& c : cases) {
+        InputScript s;
+        ASSERT_TRUE(InputScript::parse("wait screen x\n+1 end\n", "before", &s, nullptr));
+        std::string err;
+        EXPECT_FALSE(InputScript::parse(c.script, "t", &s, &err)) << c.script;
+        EXPECT_EQ(err.rfind(c.error, 0), 0u) << c.script << " -> " << err;
+        EXPECT_TRUE(s.empty()) << c.script;
+        EXPECT_TRUE(s.waits().empty()) << c.script;
+        EXPECT_EQ(s.source(), "") << c.script;
+    }
 }
 
 TEST(InputScript, LoadNamesTheFile) {

@@ -222,6 +222,48 @@ TEST_F(Headless, EndStopsTheLoopAfterThatFrame) {
     }
 }
 
+// The options' condition answers the script's waits; a wait that runs out stops the run with its
+// own exit code and says which line waited for what.
+TEST_F(Headless, AScriptWaitsForTheGameAndAWaitThatRunsOutStopsTheRun) {
+    struct Case {
+        const char* script;
+        int64_t frames;  // -1: no limit given
+        int rc;
+        int64_t framesRun;
+        const char* said;
+    };
+    const Case cases[] = {
+        // "ticked" holds once the game has updated 30 times; the end comes 5 frames later.
+        {"wait screen ticked\n+5 end\n", 1000, 0, 36, ""},
+        {"10 key_down A\nwait screen ticked\n+2 key_up A\n", -1, 0, 30 + 2 + 1 + 60,
+         "stopped 60 frames after the script's last line (93 frames)"},
+        {"wait screen never within 20\n+1 end\n", 1000, Backend::kExitScriptWaitFailed, 20,
+         "script test:1: waited 20 frames for screen never; the game has ticked 20 times\n"},
+        {"wait screen never within 20\n", -1, Backend::kExitScriptWaitFailed, 20, "script test:1: waited 20 frames"},
+        {"wait screen ticked\n+1 end\n", 10, 0, 10,
+         "null backend: the frame limit came while script test:1 was still waiting for screen ticked\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Director::destroyInstance();
+        Game game;
+        BackendOptions o = frames(c.frames);
+        o.scriptCondition = [](const ScriptWait& w, std::string* now) {
+            const auto ticked = Director::getInstance()->getTotalFrames();
+            if (now) *now = "the game has ticked " + std::to_string(ticked) + " times";
+            return w.name == "ticked" && ticked >= 30;
+        };
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(game, o, c.script), c.rc);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(framesRun, c.framesRun);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        if (c.rc == 0) {
+            EXPECT_EQ(said.find("script test:1: waited"), std::string::npos) << said;
+        }
+    }
+}
+
 TEST_F(Headless, FailedLaunchRunsNoFrames) {
     Game game;
     game.launches = false;

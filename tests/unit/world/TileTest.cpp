@@ -118,8 +118,7 @@ TEST_F(MapTest, MonstersOnCellsAndTheirSides) {
     };
     for (const Row& r : rows) {
         c_Map* m = build(grid(5, 3));
-        auto* monster = new c_MapMonster();
-        monster->m_SpawnMonster = r.giantType ? giantSpawn : smallSpawn;
+        auto* monster = new c_MapMonster(r.giantType ? giantSpawn : smallSpawn);
         monster->m_PosX = r.standColumn;
         monster->m_PosY = r.standRow;
         m->m_MonsterBuckets[0].push_back(monster);
