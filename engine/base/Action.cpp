@@ -1,7 +1,9 @@
 #include "base/Action.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "base/Node.h"
 
@@ -162,6 +164,7 @@ const ActionManager::Entry* ActionManager::find(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    target->m_hasActionEntry = true;
     Entry* e = find(target);
     if (!e) {
         m_index[target] = m_entries.size();
@@ -174,64 +177,85 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
+void ActionManager::dropEntry(Entry& e) {
+    m_index.erase(e.target);
+    e.dead = true;
+    std::vector<Action*>().swap(e.actions);
+    ++m_gaps;
+    // Sweeping once the gaps are as many as the entries keeps every removal linear.
+    if (m_gaps >= 32 && m_gaps * 2 >= m_entries.size()) compact();
+}
+
+void ActionManager::stopAndRelease(std::vector<Action*>& actions) {
+    // The lists no longer hold these: what stop or a destructor does (stopping or removing other
+    // actions, deleting nodes) finds the manager consistent.
+    for (Action* a : actions) {
+        a->stop();
+        a->release();
+    }
+}
+
+void ActionManager::takeOut(Entry& e, std::vector<Action*>::iterator it) {
+    Action* action = *it;
+    if (m_updating) {
+        *it = nullptr;  // the update walks the lists by position
+        m_dirty = true;
+    } else {
+        e.actions.erase(it);
+        if (e.actions.empty()) dropEntry(e);
+    }
+    action->stop();
+    action->release();
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Entry* e = find(action->getTarget());
     if (!e) return;
-    for (auto& a : e->actions) {
-        if (a == action) {
-            a = nullptr;
-            m_dirty = true;
-            action->stop();
-            action->release();
-            break;
-        }
-    }
-    if (!m_updating) compact();
+    auto it = std::find(e->actions.begin(), e->actions.end(), action);
+    if (it != e->actions.end()) takeOut(*e, it);
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
     Entry* e = find(target);
     if (!e) return;
-    for (auto& a : e->actions) {
-        if (a && a->getTag() == tag) {
-            Action* act = a;
-            a = nullptr;
-            m_dirty = true;
-            act->stop();
-            act->release();
-            break;
-        }
-    }
-    if (!m_updating) compact();
+    auto it = std::find_if(e->actions.begin(), e->actions.end(), [tag](Action* a) { return a && a->getTag() == tag; });
+    if (it != e->actions.end()) takeOut(*e, it);
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
     Entry* e = find(target);
     if (!e) return;
-    for (auto& a : e->actions) {
-        if (!a) continue;
-        Action* act = a;
-        a = nullptr;
-        act->stop();
-        act->release();
+    std::vector<Action*> gone;
+    if (m_updating) {
+        // The update walks the lists by position: leave the places, empty.
+        for (auto& a : e->actions) {
+            if (a) gone.push_back(std::exchange(a, nullptr));
+        }
+        e->dead = true;
+        m_dirty = true;
+    } else {
+        gone.swap(e->actions);
+        dropEntry(*e);
     }
-    e->dead = true;
-    m_dirty = true;
-    if (!m_updating) compact();
+    stopAndRelease(gone);
 }
 
 void ActionManager::removeAllActions() {
+    std::vector<Action*> gone;
     for (auto& e : m_entries)
-        for (auto& a : e.actions) {
-            if (!a) continue;
-            Action* act = a;
-            a = nullptr;
-            act->stop();
-            act->release();
-        }
-    m_dirty = true;
-    if (!m_updating) compact();
+        for (auto& a : e.actions)
+            if (a) gone.push_back(std::exchange(a, nullptr));
+    if (m_updating) {
+        for (auto& e : m_entries) e.dead = true;
+        m_dirty = true;
+    } else {
+        m_entries.clear();
+        m_index.clear();
+        m_gaps = 0;
+        m_dirty = false;
+    }
+    stopAndRelease(gone);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -257,23 +281,36 @@ void ActionManager::resumeTarget(const Node* target) {
 }
 
 size_t ActionManager::totalActions() const {
+    // Counted from the entries themselves: a gap's target may be gone, and its address reused.
     size_t n = 0;
-    for (auto& e : m_entries) n += getNumberOfRunningActionsInTarget(e.target);
+    for (const auto& e : m_entries)
+        n += static_cast<size_t>(std::count_if(e.actions.begin(), e.actions.end(), [](Action* a) { return a; }));
     return n;
 }
 
 void ActionManager::compact() {
-    if (!m_dirty) return;
+    if (!m_dirty && m_gaps == 0) return;
     m_dirty = false;
-    std::vector<Entry> kept;
-    kept.reserve(m_entries.size());
-    for (auto& e : m_entries) {
+    m_gaps = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry& e = m_entries[i];
         e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
-        if (!e.actions.empty()) kept.push_back(std::move(e));
+        auto it = m_index.find(e.target);
+        // A gap is not indexed; its target's address may since belong to another entry.
+        const bool indexed = it != m_index.end() && it->second == i;
+        if (e.actions.empty()) {
+            if (indexed) m_index.erase(it);
+            continue;
+        }
+        assert(indexed && "an entry with actions is indexed");
+        if (kept != i) {
+            m_entries[kept] = std::move(e);
+            it->second = kept;
+        }
+        ++kept;
     }
-    m_entries.swap(kept);
-    m_index.clear();
-    for (size_t i = 0; i < m_entries.size(); ++i) m_index[m_entries[i].target] = i;
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(kept), m_entries.end());
 }
 
 void ActionManager::update(float dt) {
@@ -305,6 +342,8 @@ void ActionManager::update(float dt) {
 // --- Scheduler --------------------------------------------------------------------------
 
 void Scheduler::schedule(Node* node) {
+    if (!node) return;
+    node->m_scheduled = true;  // the node's destructor asks to be unscheduled only when set
     if (!isScheduled(node)) m_nodes.push_back(node);
 }
 

@@ -110,7 +110,11 @@ private:
     float m_speed = 1;
 };
 
-// Owns the running actions of every node. Actions advance only on running, unpaused targets.
+// Owns the running actions of every node. Actions advance only on running, unpaused targets, target
+// by target in the order the targets got their first action.
+//
+// Removing actions costs what is removed: a target whose last action goes leaves a gap in the list
+// that later removals and the next frame sweep away, so destroying many animated nodes stays linear.
 class ActionManager {
 public:
     ~ActionManager();
@@ -135,10 +139,18 @@ private:
     };
     Entry* find(const Node* target);
     const Entry* find(const Node* target) const;
+    // Takes the entry out of the index (outside an update): its place stays as a gap until swept.
+    void dropEntry(Entry& e);
+    // Takes one action out of its entry, then stops and releases it.
+    void takeOut(Entry& e, std::vector<Action*>::iterator it);
+    // Stops and releases actions already taken out of the lists.
+    static void stopAndRelease(std::vector<Action*>& actions);
+    // Removes null actions, empty entries and gaps, and re-indexes what stays.
     void compact();
 
     std::vector<Entry> m_entries;
-    std::unordered_map<const Node*, size_t> m_index;
+    std::unordered_map<const Node*, size_t> m_index;  // never points at a gap
+    size_t m_gaps = 0;
     bool m_updating = false;
     bool m_dirty = false;
 };

@@ -7,6 +7,7 @@
 
 #include "base/Action.h"
 #include "base/Director.h"
+#include "base/NodeMemory.h"
 #include "input/EventDispatcher.h"
 #include "render/RenderQueue.h"
 
@@ -16,18 +17,27 @@ Node* Node::create() { return makeAuto<Node>(); }
 
 Node::Node() = default;
 
+void* Node::operator new(std::size_t size) {
+    if (void* block = node_memory::allocate(size)) return block;
+    throw std::bad_alloc();
+}
+
+void* Node::operator new(std::size_t size, const std::nothrow_t&) noexcept { return node_memory::allocate(size); }
+
+void Node::operator delete(void* block, std::size_t size) noexcept { node_memory::release(block, size); }
+
 Node::~Node() {
-    Director* d = Director::peekInstance();
-    if (d) {
-        d->actionManager().removeAllActionsFromTarget(this);
-        d->scheduler().unschedule(this);
-        d->eventDispatcher().removeEventListenersForTarget(this);
+    if (Director* d = Director::peekInstance()) {
+        if (m_hasActionEntry) d->actionManager().removeAllActionsFromTarget(this);
+        if (m_scheduled) d->scheduler().unschedule(this);
+        if (m_hasListeners) d->eventDispatcher().removeEventListenersForTarget(this);
     }
     // Deleted while still attached (plain delete by an owner): leave the parent's list without
     // touching the reference the parent would otherwise drop.
     if (m_parent) {
         auto& sib = m_parent->m_children;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        auto it = std::find(sib.begin(), sib.end(), this);
+        if (it != sib.end()) sib.erase(it);
         m_parent = nullptr;
     }
     for (Node* c : m_children) {
@@ -41,6 +51,12 @@ Node::~Node() {
 
 void Node::insertChild(Node* child, int localZ) {
     child->m_localZ = localZ;
+    // Layers are mostly filled in order: a child that sorts last goes on the end without a search
+    // through children that are no longer in the cache.
+    if (m_children.empty() || m_children.back()->m_localZ <= localZ) {
+        m_children.push_back(child);
+        return;
+    }
     auto pos = std::upper_bound(m_children.begin(), m_children.end(), localZ,
                                 [](int z, const Node* n) { return z < n->m_localZ; });
     m_children.insert(pos, child);
@@ -291,6 +307,7 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() {
+    if (!m_hasActionEntry) return;
     if (Director* d = Director::peekInstance()) d->actionManager().removeAllActionsFromTarget(this);
 }
 
@@ -299,16 +316,17 @@ void Node::stopAction(Action* action) {
 }
 
 void Node::stopActionByTag(int tag) {
+    if (!m_hasActionEntry) return;
     if (Director* d = Director::peekInstance()) d->actionManager().removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    Director* d = Director::peekInstance();
+    Director* d = m_hasActionEntry ? Director::peekInstance() : nullptr;
     return d ? d->actionManager().getActionByTag(tag, this) : nullptr;
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    Director* d = Director::peekInstance();
+    Director* d = m_hasActionEntry ? Director::peekInstance() : nullptr;
     return d ? d->actionManager().getNumberOfRunningActionsInTarget(this) : 0;
 }
 

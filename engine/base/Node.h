@@ -10,7 +10,9 @@
 // director only calls the update of nodes that asked for it with `scheduleUpdate`.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ public:
     static Node* create();
     Node();
     ~Node() override;
+
+    // Nodes live in the node slabs (base/NodeMemory.h), whatever their class.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // --- identity -------------------------------------------------------------------------
     const std::string& getName() const { return m_name; }
@@ -152,6 +159,12 @@ public:
     virtual void draw(RenderQueue& queue, const Affine& world);
 
 protected:
+    // They mark the nodes they hold something for, so nodes that never had an action, a schedule
+    // or a listener are made and destroyed without asking them.
+    friend class ActionManager;
+    friend class Scheduler;
+    friend class EventDispatcher;
+
     void markTransformDirty() { m_transformDirty = true; }
     // Inserts into the child list by local z without any other bookkeeping.
     void insertChild(Node* child, int localZ);
@@ -161,6 +174,8 @@ protected:
     int m_tag = -1;
     int m_localZ = 0;
     float m_globalZ = 0;
+    uint8_t m_opacity = 255;
+    Color3B m_color;
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;
 
@@ -178,8 +193,8 @@ protected:
     bool m_paused = false;
     bool m_cascadeOpacity = false;
     bool m_cascadeColor = false;
-    uint8_t m_opacity = 255;
-    Color3B m_color;
+    bool m_hasActionEntry = false;  // has been given an action (the action manager may list it)
+    bool m_hasListeners = false;    // has had a listener with its scene-graph priority
 };
 
 // Writes one line per node, indented by depth: name, type, visible, position, scale, opacity,

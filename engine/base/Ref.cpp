@@ -7,17 +7,23 @@
 namespace vx {
 
 namespace {
+// A count for leak checks, not a synchronisation. Engine objects are made and destroyed on the frame
+// thread, and a locked increment on each of them costs as much as the rest of making a small one:
+// plain atomic loads and stores keep the count exact there and its reads defined anywhere.
 std::atomic<int64_t> g_live{0};
+void countLive(int64_t change) {
+    g_live.store(g_live.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
 }
+}  // namespace
 
-Ref::Ref() { ++g_live; }
+Ref::Ref() { countLive(1); }
 
 Ref::~Ref() {
-    --g_live;
+    countLive(-1);
     if (m_pooled) AutoreleasePool::instance().forget(this);
 }
 
-int64_t Ref::liveCount() { return g_live.load(); }
+int64_t Ref::liveCount() { return g_live.load(std::memory_order_relaxed); }
 
 void Ref::release() {
     assert(m_refCount > 0);

@@ -27,7 +27,7 @@ public:
     // Times this object is waiting in the pool (normally 0 or 1).
     uint32_t pendingAutoreleases() const { return m_pooled; }
 
-    // Objects alive in the whole process (a leak check for tests).
+    // Objects alive in the whole process (a leak check for tests), counted on the frame thread.
     static int64_t liveCount();
 
 protected:

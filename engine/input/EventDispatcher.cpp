@@ -127,6 +127,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->m_node = node;
     listener->m_fixedPriority = 0;
     listener->m_registered = true;
+    node->m_hasListeners = true;
     m_impl->byNode[node].emplace_back(listener);
 }
 

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "base/Director.h"
 #include "base/Log.h"
 #include "render/SpriteFrameCache.h"
 
@@ -45,15 +44,17 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return createWithSpriteFrame(f);
 }
 
-Sprite::Sprite() {
-    m_anchor = {0.5f, 0.5f};
-    updateMaterial();
+namespace {
+const SpriteQuad kNoQuad{};
 }
+
+// Without a frame or program the default material (no texture, the renderer's program) is right.
+Sprite::Sprite() : m_quad(&kNoQuad) { m_anchor = {0.5f, 0.5f}; }
 
 Sprite::~Sprite() {
     // Actions may still touch the frame when they stop (an animation putting back its first frame);
     // stop them while this part of the object is alive, not from the base destructor.
-    if (Director* d = Director::peekInstance()) d->actionManager().removeAllActionsFromTarget(this);
+    stopAllActions();
 }
 
 std::string Sprite::describe() const {
@@ -76,9 +77,10 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (frame == m_frame.get()) return;
     m_frame = frame;
-    if (frame) setContentSize(frame->getOriginalSize());
+    // The quad first: the old frame may have gone with the reference just dropped.
     updateQuad();
     updateMaterial();
+    if (frame) setContentSize(frame->getOriginalSize());
 }
 
 bool Sprite::setSpriteFrame(const std::string& name) {
@@ -150,42 +152,7 @@ void Sprite::updateMaterial() {
     m_material.uniforms = m_program ? &m_program->uniforms() : nullptr;
 }
 
-void Sprite::updateQuad() {
-    if (!m_frame) {
-        for (auto& c : m_corners) c = {};
-        for (auto& u : m_uvs) u = {};
-        return;
-    }
-    Rect box = m_frame->placement();
-    const Size& full = m_frame->getOriginalSize();
-    float x0 = box.minX(), x1 = box.maxX(), y0 = box.minY(), y1 = box.maxY();
-    // A flip mirrors the picture inside the content box, trim offset included.
-    if (m_flipX) {
-        float a = full.width - x1, b = full.width - x0;
-        x0 = a;
-        x1 = b;
-    }
-    if (m_flipY) {
-        float a = full.height - y1, b = full.height - y0;
-        y0 = a;
-        y1 = b;
-    }
-    m_corners[0] = {x0, y1};
-    m_corners[1] = {x0, y0};
-    m_corners[2] = {x1, y1};
-    m_corners[3] = {x1, y0};
-    Vec2 uv[4];  // the picture's own top-left, bottom-left, top-right, bottom-right
-    m_frame->cornerUVs(uv);
-    if (m_flipX) {
-        std::swap(uv[0], uv[2]);
-        std::swap(uv[1], uv[3]);
-    }
-    if (m_flipY) {
-        std::swap(uv[0], uv[1]);
-        std::swap(uv[2], uv[3]);
-    }
-    for (int i = 0; i < 4; ++i) m_uvs[i] = uv[i];
-}
+void Sprite::updateQuad() { m_quad = m_frame ? &m_frame->quad(m_flipX, m_flipY) : &kNoQuad; }
 
 void Sprite::draw(RenderQueue& queue, const Affine& world) {
     if (!m_material.texture) return;
@@ -193,11 +160,12 @@ void Sprite::draw(RenderQueue& queue, const Affine& world) {
     const bool cascades =
         m_parent && (m_parent->isCascadeColorEnabled() || m_parent->isCascadeOpacityEnabled());
     Color4B c = cascades ? Color4B(getDisplayedColor(), getDisplayedOpacity()) : Color4B(m_color, m_opacity);
+    const SpriteQuad& q = *m_quad;
     Vertex v[4];
     for (int i = 0; i < 4; ++i) {
-        const Vec2& p = m_corners[i];
-        v[i] = {world.a * p.x + world.c * p.y + world.tx, world.b * p.x + world.d * p.y + world.ty, m_uvs[i].x,
-                m_uvs[i].y, c};
+        const Vec2& p = q.corners[i];
+        v[i] = {world.a * p.x + world.c * p.y + world.tx, world.b * p.x + world.d * p.y + world.ty, q.uvs[i].x,
+                q.uvs[i].y, c};
     }
     queue.addQuad(m_globalZ, m_material, v);
 }

@@ -5,9 +5,9 @@
 // the trim offset says, turned back when the frame is stored turned, mirrored by the flips, tinted
 // by the displayed colour and opacity, at the node's global z.
 //
-// Tile layers draw tens of thousands of sprites a frame, so the quad's corners and texture
-// coordinates are worked out when the frame, rectangle or flips change, and drawing only transforms
-// four points and adds them to the queue.
+// Tile layers make and draw tens of thousands of sprites, so a sprite does not work out its quad: it
+// points at the one its frame keeps for the flips it shows (shared by every sprite of the frame), and
+// drawing only transforms four points and adds them to the queue.
 #pragma once
 
 #include <string>
@@ -75,8 +75,8 @@ public:
 
     // Node-space corners (top-left, bottom-left, top-right, bottom-right) and their texture
     // coordinates as drawn: for tests and for nodes that reuse the geometry.
-    const Vec2* quadCorners() const { return m_corners; }
-    const Vec2* quadUVs() const { return m_uvs; }
+    const Vec2* quadCorners() const { return m_quad->corners; }
+    const Vec2* quadUVs() const { return m_quad->uvs; }
 
 private:
     void updateQuad();
@@ -85,8 +85,7 @@ private:
     RefPtr<SpriteFrame> m_frame;
     RefPtr<ShaderProgram> m_program;
     Material m_material;
-    Vec2 m_corners[4];
-    Vec2 m_uvs[4];
+    const SpriteQuad* m_quad;  // the frame's, or an empty one without a frame
     bool m_flipX = false;
     bool m_flipY = false;
 };

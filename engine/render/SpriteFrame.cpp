@@ -1,5 +1,7 @@
 #include "render/SpriteFrame.h"
 
+#include <utility>
+
 namespace vx {
 
 SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
@@ -44,6 +46,42 @@ void SpriteFrame::cornerUVs(const Rect& part, Vec2 out[4]) const {
 Rect SpriteFrame::placement() const {
     float w = m_rect.size.width, h = m_rect.size.height;
     return {(m_originalSize.width - w) * 0.5f + m_offset.x, (m_originalSize.height - h) * 0.5f + m_offset.y, w, h};
+}
+
+void SpriteFrame::buildQuads() const {
+    m_quads = std::make_unique<SpriteQuad[]>(4);
+    const Rect box = placement();
+    Vec2 uv[4];  // the picture's own top-left, bottom-left, top-right, bottom-right
+    cornerUVs(uv);
+    for (int flips = 0; flips < 4; ++flips) {
+        const bool fx = flips & 1, fy = flips & 2;
+        float x0 = box.minX(), x1 = box.maxX(), y0 = box.minY(), y1 = box.maxY();
+        if (fx) {
+            const float a = m_originalSize.width - x1, b = m_originalSize.width - x0;
+            x0 = a;
+            x1 = b;
+        }
+        if (fy) {
+            const float a = m_originalSize.height - y1, b = m_originalSize.height - y0;
+            y0 = a;
+            y1 = b;
+        }
+        SpriteQuad& q = m_quads[flips];
+        q.corners[0] = {x0, y1};
+        q.corners[1] = {x0, y0};
+        q.corners[2] = {x1, y1};
+        q.corners[3] = {x1, y0};
+        Vec2 u[4] = {uv[0], uv[1], uv[2], uv[3]};
+        if (fx) {
+            std::swap(u[0], u[2]);
+            std::swap(u[1], u[3]);
+        }
+        if (fy) {
+            std::swap(u[0], u[1]);
+            std::swap(u[2], u[3]);
+        }
+        for (int i = 0; i < 4; ++i) q.uvs[i] = u[i];
+    }
 }
 
 }  // namespace vx

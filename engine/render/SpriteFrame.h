@@ -14,6 +14,7 @@
 // shows it, even after its sheet was removed from the frame cache.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "base/Math.h"
@@ -21,6 +22,14 @@
 #include "render/Texture.h"
 
 namespace vx {
+
+// What a sprite draws for a frame: the node-space corners of the picture inside a box of the frame's
+// original size (top-left, bottom-left, top-right, bottom-right of the picture as shown) and their
+// texture coordinates.
+struct SpriteQuad {
+    Vec2 corners[4];
+    Vec2 uvs[4];
+};
 
 class SpriteFrame : public Ref {
 public:
@@ -49,8 +58,18 @@ public:
     // Where the trimmed picture lies in a box of originalSize, in node space (origin bottom-left, y up).
     Rect placement() const;
 
+    // The quad of the picture as shown with the given flips (a flip mirrors it inside the box, trim
+    // offset included). A frame's geometry never changes, so the four variants are worked out once,
+    // on first use, and every sprite showing the frame shares them.
+    const SpriteQuad& quad(bool flipX, bool flipY) const {
+        if (!m_quads) buildQuads();
+        return m_quads[(flipX ? 1 : 0) + (flipY ? 2 : 0)];
+    }
+
 private:
     SpriteFrame() = default;
+    void buildQuads() const;
+    mutable std::unique_ptr<SpriteQuad[]> m_quads;  // indexed by flipX + 2 * flipY
     RefPtr<Texture> m_texture;
     Rect m_rect;
     bool m_rotated = false;

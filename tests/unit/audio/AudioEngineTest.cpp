@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "SoundFixtures.h"
 #include "audio/AudioEngine.h"
@@ -20,8 +24,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::path(::testing::TempDir()) /
-                ("vx_audio_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // One folder per process: two runs of the suite on one machine must not share files.
+        m_root = std::filesystem::path(::testing::TempDir()) / ("vx_audio_" + std::to_string(::getpid()));
+        m_dir = m_root / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(m_dir);
         write("half.wav", fixtures::wav(8000, 1, 16, 4000));    // 0.5 s
         write("quarter.ogg", fixtures::ogg(8000, 1, 2000));     // 0.25 s
@@ -33,6 +38,8 @@ protected:
     void TearDown() override {
         AudioEngine::end();
         std::filesystem::remove_all(m_dir);
+        std::error_code ignored;
+        std::filesystem::remove(m_root, ignored);  // when no other test of this process uses it
     }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
@@ -46,6 +53,7 @@ protected:
     static std::vector<std::string> journal() { return vx::Journal::get("audio").lines(); }
     vx::QuietAudioDevice& quiet() { return static_cast<vx::QuietAudioDevice&>(AudioEngine::device()); }
 
+    std::filesystem::path m_root;
     std::filesystem::path m_dir;
 };
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestNodes.h"
 #include "base/Action.h"
 #include "base/Director.h"
+#include "input/EventDispatcher.h"
 
 using namespace vx;
 
@@ -140,6 +143,101 @@ TEST_F(ActionTest, DeletingATargetDropsItsActions) {
     doomed->removeFromParent();
     EXPECT_EQ(Director::getInstance()->actionManager().totalActions(), 0u);
     frames(2);
+}
+
+// Writes its number to a shared log at each step: the order targets are stepped in.
+class Stamp : public Probe {
+public:
+    static Stamp* make(int id, std::vector<int>* log) {
+        auto* s = new Stamp();
+        s->initInterval(100.0f);
+        s->m_id = id;
+        s->m_log = log;
+        s->autorelease();
+        return s;
+    }
+    void update(float) override { m_log->push_back(m_id); }
+    int m_id = 0;
+    std::vector<int>* m_log = nullptr;
+};
+
+TEST_F(ActionTest, TargetsKeepTheirOrderWhileOthersLoseTheirActionsOrGo) {
+    std::vector<int> log;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 100; ++i) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->runAction(Stamp::make(i, &log));
+        nodes.push_back(n);
+    }
+    // Enough targets lose everything for the gaps they leave to be swept part way through.
+    for (int i = 0; i < 100; ++i) {
+        if (i % 3 == 0) continue;
+        if (i % 2)
+            nodes[i]->stopAllActions();
+        else
+            nodes[i]->removeFromParent();  // cleaned up and destroyed
+    }
+    nodes[1]->runAction(Stamp::make(1, &log));  // a target that lost its actions comes back last
+    EXPECT_EQ(Director::getInstance()->actionManager().totalActions(), 35u);
+    frames(1);
+    std::vector<int> expected;
+    for (int i = 0; i < 100; i += 3) expected.push_back(i);
+    expected.push_back(1);
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(nodes[3]->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(nodes[5]->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, StoppingAnActionThatHoldsOtherAnimatedNodesLetsThemGoCleanly) {
+    // The action keeps the only references to nodes with actions of their own: releasing it destroys
+    // them, and their destructors remove their actions while the first removal is under way.
+    class Holder : public Probe {
+    public:
+        std::vector<RefPtr<Node>> held;
+    };
+    const int64_t before = Ref::liveCount();
+    auto* holder = new Holder();
+    holder->setDuration(1);
+    for (int i = 0; i < 80; ++i) {
+        Node* n = Node::create();
+        n->runAction(Probe::make(1.0f));
+        holder->held.emplace_back(n);
+    }
+    node->runAction(holder);
+    holder->release();
+    AutoreleasePool::instance().drain();
+    ActionManager& actions = Director::getInstance()->actionManager();
+    EXPECT_EQ(actions.totalActions(), 81u);
+    node->stopAllActions();
+    EXPECT_EQ(actions.totalActions(), 0u);
+    EXPECT_EQ(Ref::liveCount(), before);
+    node->runAction(Probe::make(1.0f));
+    frames(2);
+    EXPECT_EQ(actions.totalActions(), 1u);
+}
+
+TEST_F(ActionTest, ADeletedNodeLeavesTheManagerTheSchedulerAndTheDispatcher) {
+    Director* d = Director::getInstance();
+    auto* doomed = new Node();
+    scene->addChild(doomed);
+    doomed->release();  // the scene holds it alone
+    doomed->runAction(Probe::make(1.0f));
+    doomed->scheduleUpdate();
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    const size_t listeners = d->eventDispatcher().listenerCount();
+    d->eventDispatcher().addEventListenerWithSceneGraphPriority(listener, doomed);
+    auto* plain = new Node();  // none of the three: destroyed without asking them
+    scene->addChild(plain);
+    plain->release();
+    EXPECT_EQ(d->scheduler().count(), 1u);
+    doomed->removeFromParentAndCleanup(false);  // destroyed with its action, schedule and listener
+    plain->removeFromParent();
+    EXPECT_EQ(d->actionManager().totalActions(), 0u);
+    EXPECT_EQ(d->scheduler().count(), 0u);
+    EXPECT_EQ(d->eventDispatcher().listenerCount(), listeners);
+    d->mainLoop(1.0f / 60);
 }
 
 TEST(Scheduler, OnlyScheduledRunningNodesUpdate) {

@@ -156,6 +156,28 @@ TEST_F(SpriteGeometry, WholeTextureRectsAndReinitialisation) {
     EXPECT_EQ(s->getTextureRect(), vx::Rect(10, 5, 20, 10));
 }
 
+TEST_F(SpriteGeometry, SpritesShareTheirFramesQuadAndLetGoOfFramesTheyHeldAlone) {
+    vx::SpriteFrame* shared = trimmed(false);
+    vx::RefPtr<vx::Sprite> a = vx::Sprite::createWithSpriteFrame(shared);
+    vx::RefPtr<vx::Sprite> b = vx::Sprite::createWithSpriteFrame(shared);
+    EXPECT_EQ(a->quadCorners(), b->quadCorners());
+    b->setFlippedX(true);
+    EXPECT_NE(a->quadCorners(), b->quadCorners());
+    EXPECT_FLOAT_EQ(b->quadCorners()[0].x, 20 - a->quadCorners()[2].x);  // mirrored in the 20-wide box
+    b->setFlippedX(false);
+    EXPECT_EQ(a->quadCorners(), b->quadCorners());
+
+    // `a` alone holds a frame made in code; replacing it frees that frame before anything is drawn.
+    a->setSpriteFrame(vx::SpriteFrame::create(tex, {0, 0, 16, 8}, false, {}, {16, 8}));
+    vx::AutoreleasePool::instance().drain();
+    a->setPosition(100, 50);
+    a->setSpriteFrame(shared);
+    expectQuad(drawListOf(a.get()), {{97, 52, 8, 4}, {97, 46, 8, 10}, {107, 52, 18, 4}, {107, 46, 18, 10}}, "after");
+    a->setSpriteFrame(nullptr);
+    EXPECT_TRUE(drawListOf(a.get()).commands.empty());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(a->quadCorners()[i], vx::Vec2(0, 0));
+}
+
 TEST_F(SpriteGeometry, CreationAndDescription) {
     vxtest::ScratchDir dir("sprite_create");
     std::string png = dir.writePng("pic.png", 12, 8);
