@@ -260,11 +260,28 @@ void takeRanks(Vantor& v, Message& m) {
     v.m_RankNormal = m.GetInt();
 }
 
-// On to the game server the login server named, unless the name is no host name.
-void handOff(Vantor& v, uint16_t id, const std::string& host, uint16_t port, int64_t ticket, const std::string& token) {
-    if (!IsHostName(host)) return refused("the game server's host is not a host name", id);
-    v.LoginGameServer(host, port, ticket, token);
-}
+// The game server a login reply names, taken from the end of its body.
+struct s_Redirect {
+    std::string token;
+    int64_t ticket = 0;
+    std::string host;
+    bool portThere = false;
+    uint16_t port = 0;
+
+    explicit s_Redirect(Message& m) {
+        token = m.GetString();
+        ticket = m.GetLong();
+        host = m.GetString();
+        portThere = m.GetBodySize() >= 2;
+        port = m.GetShort();
+    }
+
+    // On to that game server, unless the name is no host name.
+    void follow(Vantor& v, uint16_t id) const {
+        if (!IsHostName(host)) return refused("the game server's host is not a host name", id);
+        v.LoginGameServer(host, port, ticket, token);
+    }
+};
 
 }  // namespace
 
@@ -272,12 +289,8 @@ void SC_REGISTER_SUCCEED(const std::shared_ptr<owned_message>& message) {
     if (!awaitedLoginReply(message)) return;
     Vantor& v = *g_Vantor;
     Message& m = message->Msg;
-    const std::string token = m.GetString();
-    const int64_t ticket = m.GetLong();
-    const std::string host = m.GetString();
-    const bool portThere = m.GetBodySize() >= 2;
-    const uint16_t port = m.GetShort();
-    const int64_t player = portThere ? m.GetLong() : 0;
+    const s_Redirect to(m);
+    const int64_t player = to.portThere ? m.GetLong() : 0;
     const std::string account = m.GetString();
     const bool accepted = IsAccountId(account);
     if (accepted) {
@@ -287,21 +300,18 @@ void SC_REGISTER_SUCCEED(const std::shared_ptr<owned_message>& message) {
         refused("the account id is not 32 printable characters", m.GetId());
     }
     loginServerDone(v);
-    if (accepted) handOff(v, m.GetId(), host, port, ticket, token);
+    if (accepted) to.follow(v, m.GetId());
 }
 
 void SC_LOGIN_SUCCEED(const std::shared_ptr<owned_message>& message) {
     if (!awaitedLoginReply(message)) return;
     Vantor& v = *g_Vantor;
     Message& m = message->Msg;
-    const std::string token = m.GetString();
-    const int64_t ticket = m.GetLong();
-    const std::string host = m.GetString();
-    const uint16_t port = m.GetShort();
+    const s_Redirect to(m);
     const int64_t player = m.GetLong();
     g_UserData->SetNetworkPlayerID(static_cast<uint64_t>(player));
     loginServerDone(v);
-    handOff(v, m.GetId(), host, port, ticket, token);
+    to.follow(v, m.GetId());
 }
 
 void SC_LOGIN_TOKEN_ACCEPTED(const std::shared_ptr<owned_message>& message) {

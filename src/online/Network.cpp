@@ -196,8 +196,10 @@ void Network::Shutdown() {
         loop.context.restart();
     }
     loop.work.reset();
-    // Whatever the ended run left queued finds itself stale when it runs.
+    // Whatever the ended run left queued finds itself stale when it runs, and what it received is
+    // dropped: no handler would take it, and it would count against the next run's bound.
     m_Run.fetch_add(1, std::memory_order_acq_rel);
+    m_Received.clear();
     std::shared_ptr<connection> gone;
     std::lock_guard<std::mutex> lock(m_ConnectionMutex);
     gone.swap(m_Connection);

@@ -52,7 +52,8 @@ public:
     bool IsReady() const;
     // Asks the current connection to close its socket; the client stays started.
     void Disconnect();
-    // Closes the socket, stops the network thread and waits for it. A later Start runs again.
+    // Closes the socket, stops the network thread and waits for it, and drops what was received
+    // and not yet delivered. A later Start runs again.
     void Close();
     // Whether a received message came on this client's current connection (and not on one that a
     // Close or a later Start has ended).
