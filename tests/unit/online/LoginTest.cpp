@@ -6,10 +6,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "LoopbackServer.h"
-#include "app/GameNetworkListener.h"
-#include "unit/framework/FrameworkFixture.h"
-#include "online/OnlineSettings.h"
+#include "OnlineBoot.h"
 
 namespace {
 
@@ -45,37 +42,9 @@ struct Heard {
     }
 };
 
-class Login : public fw::Fixture {
+class Login : public OnlineBoot {
 protected:
-    void SetUp() override {
-        Fixture::SetUp();
-        g_UserData = new c_UserData();
-        g_UserData->Init();
-        m_boot = new Vantor();
-        g_Vantor = m_boot;
-        m_boot->m_InternetConnected = true;
-    }
-    void TearDown() override {
-        // The boot scene deletes the save data and the clients.
-        m_boot->release();
-        g_UserData = nullptr;
-        Fixture::TearDown();
-    }
-
-    void loginServerAt(const LoopbackServer& l) { g_OnlineSettings.m_LoginPort = l.port(); g_OnlineSettings.m_LoginHost = "127.0.0.1"; }
-
-    // One frame's worth of network work: the upkeep (with dt upkeep seconds) and the delivery.
-    void pump(float dt = 0.001f) {
-        m_boot->NetworkUpkeep(dt);
-        g_GameNetwork->Update(0);
-        g_MainNetwork->Update(0);
-    }
-    template <class Done>
-    bool until(Done done) {
-        return eventually(done, [&] { pump(); });
-    }
-    bool online() { return until([&] { return Vantor::GameReady() && !m_boot->m_GameLoginSent && m_boot->m_LoginState == 4 && m_boot->m_ConnectionTimer == 0; }); }
-    size_t saves() { return vx::Journal::get("save").count("saved"); }
+    void loginServerAt(const LoopbackServer& l) { OnlineBoot::loginServerAt(l.port()); }
 
     // A login server that answers each login message with `reply`.
     static LoopbackServer::Session loginSession(Heard& heard, std::function<Body(uint16_t)> reply) {
@@ -125,7 +94,6 @@ protected:
         };
     }
 
-    Vantor* m_boot = nullptr;
 };
 
 TEST_F(Login, AFreshPlayerRegistersIsHandedToTheGameServerAndComesOnline) {
