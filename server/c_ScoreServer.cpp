@@ -113,10 +113,13 @@ bool c_ScoreServer::Open(const s_Options& options, std::string& error) {
         return false;
     }
     sqlite3_busy_timeout(m_Db, 2000);
-    if (!Exec("PRAGMA journal_mode=WAL;"
+    // WAL with normal syncing: a crash of the server loses nothing, and a power cut at most the
+    // last moments' scores, never the file; a sync on every score would bound the server by the disk.
+    if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
               "CREATE TABLE IF NOT EXISTS players(id INTEGER PRIMARY KEY AUTOINCREMENT, account_hash TEXT UNIQUE NOT NULL);"
               "CREATE TABLE IF NOT EXISTS tickets(ticket INTEGER PRIMARY KEY, token_hash TEXT NOT NULL,"
               " player INTEGER NOT NULL, expires INTEGER NOT NULL);"
+              "CREATE INDEX IF NOT EXISTS tickets_by_expiry ON tickets(expires);"
               "CREATE TABLE IF NOT EXISTS scores(player INTEGER NOT NULL, mode INTEGER NOT NULL, permille INTEGER NOT NULL,"
               " days INTEGER NOT NULL, PRIMARY KEY(player, mode));",
               error)) {
