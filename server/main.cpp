@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     c_ScoreServer::s_Options options;
     options.m_DatabasePath = "vantor_server.db";
     c_ServerTransport::s_Ports ports;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = v != nullptr;
@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
                          a.c_str());
             return 2;
         }
-        ++i;
     }
     // The login server hands out the game port as bound.
     c_ScoreServer server;

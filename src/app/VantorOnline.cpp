@@ -70,7 +70,7 @@ void Vantor::SetCloudStatus(int status) {
     }
 }
 
-bool Vantor::GameReady() { return g_GameNetwork && g_GameNetwork->IsReady(); }
+bool Vantor::GameReady() { return IsGameNetworkReady(); }
 
 void Vantor::Reconnect() {
     if (!m_InternetConnected || anyStep(*this) || !g_UserData) return;

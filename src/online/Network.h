@@ -69,7 +69,7 @@ public:
     bool HasThread() const;
 
     NetworkListener* m_pListener = nullptr;
-    // Messages handed to Send and Close calls, counted for the tests and the run summary.
+    // Messages handed to Send, and Close calls, counted for the tests.
     int m_SendCount = 0;
     int m_CloseCount = 0;
 
@@ -107,3 +107,6 @@ void ReportNetwork(const std::string& line);
 
 extern Network* g_MainNetwork;
 extern Network* g_GameNetwork;
+
+// The game-server client exists and has completed its connect (false before the clients are made).
+inline bool IsGameNetworkReady() { return g_GameNetwork && g_GameNetwork->IsReady(); }
