@@ -77,8 +77,10 @@ if(TARGET vx_backend_sdl)
   set_tests_properties(scenario_route_night PROPERTIES FIXTURES_SETUP night_save)
   set_tests_properties(scenario_window_vale_by_night PROPERTIES FIXTURES_REQUIRED night_save FIXTURES_SETUP night_shot)
   set_tests_properties(scenario_window_vale_by_day PROPERTIES FIXTURES_SETUP day_shot)
-  set_tests_properties(scenario_window_vale_day_and_night PROPERTIES FIXTURES_REQUIRED "day_shot;night_shot"
-                       LABELS scenario)
+  # Labelled "gl" too, as the window's other tests are, so a machine without GL can leave them out.
+  set_tests_properties(scenario_window_vale_by_day scenario_window_vale_by_night scenario_window_vale_day_and_night
+                       PROPERTIES LABELS "scenario;gl")
+  set_tests_properties(scenario_window_vale_day_and_night PROPERTIES FIXTURES_REQUIRED "day_shot;night_shot")
   # As for the other window runs: the GL driver's unloading leaves what it keeps unreachable.
   set_tests_properties(scenario_window_vale_by_day scenario_window_vale_by_night
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
