@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/c_GameCatalogueLinks.h"
 #include "app/c_Registrations.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -44,7 +45,7 @@ public:
 };
 
 // Quest texts by key; the reward of a quest flies from the dialog that completes it.
-class StoryLinks : public c_CatalogueLinks {
+class StoryLinks : public c_GameCatalogueLinks {
 public:
     std::map<std::string, std::string> texts;
     std::vector<std::string>* calls = nullptr;
@@ -54,7 +55,7 @@ public:
     }
     void ShowReward(int object) override {
         if (calls) calls->push_back("reward " + std::to_string(object));
-        if (c_Dialog* d = c_Dialog::Completing()) d->ShowReward(object);
+        c_GameCatalogueLinks::ShowReward(object);
     }
     void PlaySound(const char*, int) override {}
 };
