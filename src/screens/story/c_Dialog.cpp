@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <string>
 
 #include "core/Scales.h"
 #include "core/c_Localization.h"

@@ -50,12 +50,12 @@ class StoryScriptTest : public Story {};
 
 TEST_F(StoryScriptTest, EachClosingDoesItsStepsInOrder) {
     const std::function<void(c_UserData&)> none = [](c_UserData&) {};
-    auto quests = [](std::initializer_list<int> ids) {
+    auto quests = [](std::vector<int> ids) {
         return std::function<void(c_UserData&)>([ids](c_UserData& u) {
             for (int q : ids) u.m_BigData.m_QuestCompleted[q] = 1;
         });
     };
-    auto conditions = [](std::initializer_list<int> ids) {
+    auto conditions = [](std::vector<int> ids) {
         return std::function<void(c_UserData&)>([ids](c_UserData& u) {
             for (int c : ids) u.m_BigData.m_Conditions[c] = 1;
         });
