@@ -49,7 +49,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_S
 file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_3_house_out.script to_stone_text)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_stone_dialog.script "${to_stone_text}${stone_text}")
 vantor_scenario(route_stone_dialog
-  ARGS --backend null --script ${R}_stone_dialog.script --dump-tree
+  ARGS --backend null --seed 1 --script ${R}_stone_dialog.script --dump-tree
   RC 0
   EXPECT "\n    dialog c_Dialog visible" "DialogText c_InterfaceLabel visible [^\n]*\"Brindle Vale\\. The old"
   REJECT "scenario: wait" "Brindle Vale\\. The old waystone by our house is dark, just as the letter says\\.\"")
