@@ -76,3 +76,11 @@ bool c_GameCatalogueLinks::SameAnimation(const char* animation) {
 void c_GameCatalogueLinks::SetExplanation(const char* text, int item) {
     if (g_Game && g_Game->m_MainInterface) g_Game->m_MainInterface->SetExplanation(text, item, -1, true, false);
 }
+
+void c_GameCatalogueLinks::AutoEquip(int object) {
+    if (g_Player) g_Player->AutoEquip(object);
+}
+
+void c_GameCatalogueLinks::LearnedRecipe(int recipe) {
+    if (g_Player) g_Player->LearnedRecipe(recipe);
+}

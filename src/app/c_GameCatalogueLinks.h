@@ -18,4 +18,6 @@ public:
     bool PlayerTile(int& column, int& row) override;
     bool SameAnimation(const char* animation) override;
     void SetExplanation(const char* text, int item) override;
+    void AutoEquip(int object) override;
+    void LearnedRecipe(int recipe) override;
 };

@@ -227,27 +227,22 @@ bool c_Player::advance(float dt) {
 
 void c_Player::arrived() {
     m_Moving = false;
+    const int leftX = m_PlayerPosX, leftY = m_PlayerPosY;
     m_PlayerPosX = m_TargetX;
     m_PlayerPosY = m_TargetY;
+    EnterTile(leftX, leftY);
     c_Map* map = currentMap();
-    if (g_UserData) {
-        g_UserData->SetPos(m_PlayerPosX, m_PlayerPosY);
-        if (map && g_Game && map == g_Game->m_MainMap) {
-            g_UserData->OutsideMapPosX = m_PlayerPosX;
-            g_UserData->OutsideMapPosY = m_PlayerPosY;
-        }
-    }
-    UpdateFog();
-    if (!map) return;
-    map->ReloadTiles(m_PlayerPosX, m_PlayerPosY, false);
-    map->HideUnhideNPCs(false);
-    if (g_Game) g_Game->SetAmbient();
-    const c_Tile* here = map->TileAt(m_PlayerPosX, m_PlayerPosY);
+    const c_Tile* here = map ? map->TileAt(m_PlayerPosX, m_PlayerPosY) : nullptr;
     if (here && here->Sleep && !m_AutoMoving) Sleep();
 }
 
 void c_Player::update(float dt) {
     c_Sprite::update(dt);
+    walk(dt);
+    UpdateActions(dt);
+}
+
+void c_Player::walk(float dt) {
     const bool held = m_MovingByKey && (m_KeyDirectionX != 0 || m_KeyDirectionY != 0);
     if (m_SaveRequested && !m_Moving && !held) {
         m_SaveRequested = false;
