@@ -414,6 +414,8 @@ bool c_Player::PlaceItem(int item) {
         c = acceptCondition(at);
     }
     if (c == -1) return false;
+    // The condition tile is looked up before it is applied: applying it takes over the cell.
+    const c_Tile* conditionTile = map->GetConditionTile(at);
     if ((c == 13 && !questDone(24)) || (c == 27 && !questDone(27))) return false;
     const int price = item == 166 ? 50 : item == 164 ? 20 : item == 165 ? 10 : 0;
     if (g_UserData->Coin < price) return false;
@@ -424,7 +426,6 @@ bool c_Player::PlaceItem(int item) {
         map->SetConditionsTiles(55, -1, false);
     }
     if (!map->SetConditionsTiles(c, item, false)) return false;
-    const c_Tile* conditionTile = map->GetConditionTile(at);
     if (const s_ConditionData* data = conditionTile ? conditionTile->m_ConditionData : nullptr)
         grantReward(data->GiveItem, data->Amount, true, false);
 
