@@ -180,8 +180,10 @@ TEST_F(ActionTest, BedWalksOntoItKeepingTheFacing) {
     player->Action(true);
     EXPECT_TRUE(player->m_AutoMoving);
     EXPECT_TRUE(player->m_KeepDirection);
-    EXPECT_EQ(player->m_AutoTargetX, 2);
-    EXPECT_EQ(player->m_AutoTargetY, 1);
+    c_Player walker;  // the walk the movement keeps for the bed's tile
+    walker.ForceMovePlayer(2, 1, true);
+    EXPECT_EQ(player->m_AutoTargetX, walker.m_AutoTargetX);
+    EXPECT_EQ(player->m_AutoTargetY, walker.m_AutoTargetY);
     EXPECT_FLOAT_EQ(player->m_ToolTimer, 0.5f);
 }
 

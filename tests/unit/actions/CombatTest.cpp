@@ -146,3 +146,35 @@ TEST_F(ActionTest, BowShotsFallBackToTheNextArrow) {
     player->UseBow();
     EXPECT_EQ(raw(378), 2) << "resting";
 }
+
+// The ice bridge and heat spells on a spell target set its condition and its partner; the spell's
+// cool-down refuses a second cast even with mana to spare.
+TEST_F(ActionTest, SpellTargetsSetTheirPartnerConditions) {
+    struct Row {
+        int condition, partner;
+    };
+    const Row rows[] = {{200, 209}, {289, 293}, {307, 308}, {753, 754}, {400, -1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.condition);
+        for (int c = 0; c < 1000; ++c) user->m_BigData.m_Conditions[c] = 0;
+        const std::string c = std::to_string(r.condition);
+        world(3, 3, [c](int x, int y) { return x == 2 && y == 1 ? "AcceptCondition=\"" + c + "\"" : std::string(); },
+              "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"" + c +
+                  "\" spell=\"9\"/></conditions>");
+        user->CurrentSpell = 9;
+        user->MaxMP = user->MP = 100;
+        game->m_MainInterface->m_SpellCooldown = 0;
+        player->m_RangedTimer = 0;
+        stand(1, 1, 1);
+        player->UseSpell();
+        EXPECT_TRUE(user->HasCondition(r.condition));
+        if (r.partner != -1) {
+            EXPECT_TRUE(user->HasCondition(r.partner));
+        }
+        EXPECT_FLOAT_EQ(game->m_MainInterface->m_SpellCooldown, 6.0f);
+        const int mp = user->MP;
+        player->m_RangedTimer = 0;
+        player->UseSpell();
+        EXPECT_EQ(user->MP, mp) << "refused while the cool-down runs";
+    }
+}
