@@ -1,5 +1,6 @@
 #include "app/c_GameCatalogueLinks.h"
 
+#include "app/Vantor.h"
 #include "game/c_Game.h"
 #include "player/c_Player.h"
 #include "screens/hud/c_MainInterface.h"
@@ -83,4 +84,8 @@ void c_GameCatalogueLinks::AutoEquip(int object) {
 
 void c_GameCatalogueLinks::LearnedRecipe(int recipe) {
     if (g_Player) g_Player->LearnedRecipe(recipe);
+}
+
+void c_GameCatalogueLinks::SendScore() {
+    if (g_Vantor) g_Vantor->SendScore();
 }

@@ -20,4 +20,5 @@ public:
     void SetExplanation(const char* text, int item) override;
     void AutoEquip(int object) override;
     void LearnedRecipe(int recipe) override;
+    void SendScore() override;
 };

@@ -6,6 +6,7 @@
 
 #include "core/Scales.h"
 #include "core/c_SceneManager.h"
+#include "game/c_CatalogueLinks.h"
 #include "game/c_MonsterList.h"
 #include "game/c_SpawnMonster.h"
 #include "player/PlayerRules.h"
@@ -85,6 +86,7 @@ void c_Player::GetAttacked(int damage, c_MonsterList* attacker, bool fixed) {
             g_UserData->SaveToCloud();
             g_UserData->GameCompletedOnce = g_UserData->GameIsComplete = true;
             g_UserData->SaveUserData();
+            c_CatalogueLinks::current().SendScore();
         }
         m_DiedInDarkness = false;
         g_UserData->SaveUserData();

@@ -1,5 +1,6 @@
 // Hits taken and given, deaths, the bow and the end of a fishing cast.
 #include "ActionFixture.h"
+#include "game/c_CatalogueLinks.h"
 
 // The damage a hit does after the defence and the floors (a player with no defence).
 TEST_F(ActionTest, DamageTakenThroughDefenceAndFloors) {
@@ -177,4 +178,28 @@ TEST_F(ActionTest, SpellTargetsSetTheirPartnerConditions) {
         player->UseSpell();
         EXPECT_EQ(user->MP, mp) << "refused while the cool-down runs";
     }
+}
+
+// A hardcore run ends with its first death: the character is gone, the best progress is kept
+// and the score goes out.
+TEST_F(ActionTest, HardcoreDeathEndsTheRun) {
+    struct NotingLinks : c_CatalogueLinks {
+        int scores = 0;
+        void SendScore() override { ++scores; }
+    } links;
+    c_CatalogueLinks::setCurrent(&links);
+    world(3, 3);
+    user->Hardcore = true;
+    user->Sexe = 2;
+    user->ChallengeLevel = 0;
+    user->BestPercentNormalHardcore = 0;
+    game->m_TotalProgress = 0;
+    user->MaxHP = user->Hp = 30;
+    nextFrame();
+    player->GetAttacked(100, nullptr, true);
+    EXPECT_EQ(user->Sexe, 0);
+    EXPECT_TRUE(user->GameIsComplete);
+    EXPECT_EQ(links.scores, 1);
+    EXPECT_EQ(saves(), 1) << "the death's saves are written once";
+    c_CatalogueLinks::setCurrent(nullptr);
 }
