@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/c_Localization.h"
 #include "core/c_Sound.h"
 #include "game/c_Game.h"
 #include "game/c_ObjectList.h"
@@ -34,7 +35,9 @@ inline int kindOf(int id) {
 
 inline bool objectId(int id) { return id >= 0 && id < BigData::kObjects; }
 // Ever owned: the raw count is not -1 (never owned).
-inline bool everOwned(int id) { return g_UserData && objectId(id) && g_UserData->m_BigData.m_NbInventory[id] != -1; }
+inline bool everOwned(int id) {
+    return g_UserData && objectId(id) && g_UserData->m_BigData.m_NbInventory[id] != -1;
+}
 inline int count(int id) { return g_UserData ? g_UserData->GetNbInventory(id) : 0; }
 inline void add(int id, int amount) {
     if (g_UserData) g_UserData->AddInventory(id, amount, false);
@@ -55,7 +58,8 @@ inline void gathered(int id, int amount) {
     g_UserData->AddGathered(id, amount);
 }
 inline bool questDone(int quest) {
-    return g_UserData && quest >= 0 && quest < BigData::kQuests && g_UserData->m_BigData.m_QuestCompleted[quest] != 0;
+    return g_UserData && quest >= 0 && quest < BigData::kQuests &&
+           g_UserData->m_BigData.m_QuestCompleted[quest] != 0;
 }
 inline bool tutorialSeen(int t) {
     return g_UserData && t >= 0 && t < BigData::kTutorials && g_UserData->m_BigData.m_TutorialSeen[t] != 0;
@@ -64,8 +68,10 @@ inline bool hasCondition(int c) { return g_UserData && g_UserData->HasCondition(
 inline void sound(const char* name, int volume) {
     if (g_Sound) g_Sound->playSound(name, volume);
 }
-inline void explain(const char* key, int item) {
-    if (c_MainInterface* h = hud()) h->SetExplanation(key, item, -1, false, false);
+// The HUD's message box with the text of a catalogue key (and an object's icon, -1 none).
+inline void explain(const char* key, int item, bool large = false) {
+    if (c_MainInterface* h = hud())
+        h->SetExplanation(g_Localization ? g_Localization->GetString(key) : " ", item, -1, large, false);
 }
 inline void stat(const char* name, int value) {
     if (g_UserData) g_UserData->SendStat(name, value);
@@ -74,7 +80,9 @@ inline const char* mapName() {
     static const std::string none;
     return currentMap() ? currentMap()->getName().c_str() : none.c_str();
 }
-inline bool tutorial(int trigger, int value) { return g_Game && g_Game->CheckForTutorial(trigger, value, 0, nullptr); }
+inline bool tutorial(int trigger, int value) {
+    return g_Game && g_Game->CheckForTutorial(trigger, value, 0, nullptr);
+}
 
 // The objects only the metal detector (or the buried-object puzzle) finds.
 inline bool detectorKind(int id) {

@@ -30,7 +30,8 @@ const c_NPC* shownNPC(const c_Tile* t) {
 bool objectCode(const c_Tile* t, int& code) {
     const c_ObjectList* o = t && t->m_Object ? t->m_Object->m_ObjectType : nullptr;
     if (!o) return false;
-    if ((o->TreasureMap != -1 && count(o->TreasureMap) == 0) || (detectorKind(o->id) && !c_Player::IsDetectable(o->id))) {
+    if ((o->TreasureMap != -1 && count(o->TreasureMap) == 0) ||
+        (detectorKind(o->id) && !c_Player::IsDetectable(o->id))) {
         code = -1;
         return false;
     }
@@ -38,7 +39,9 @@ bool objectCode(const c_Tile* t, int& code) {
     return true;
 }
 
-bool seedSlotEmpty(const c_Tile* t) { return t && t->m_SpecialInfo && t->m_SpecialInfo->m_Seed && t->m_SpecialInfo->m_Seed->m_Empty; }
+bool seedSlotEmpty(const c_Tile* t) {
+    return t && t->m_SpecialInfo && t->m_SpecialInfo->m_Seed && t->m_SpecialInfo->m_Seed->m_Empty;
+}
 
 }  // namespace
 
@@ -92,7 +95,8 @@ void c_Player::SetActionButton() {
     if (map->FindFish() != -1) {
         bool near[5] = {};
         for (int k = 0; k < 4; ++k)
-            if (const c_Tile* n = map->TileAt(m_PlayerPosX + kDx[k], m_PlayerPosY + kDy[k]); n && n->block >= 2 && n->block <= 4)
+            if (const c_Tile* n = map->TileAt(m_PlayerPosX + kDx[k], m_PlayerPosY + kDy[k]);
+                n && n->block >= 2 && n->block <= 4)
                 near[n->block] = true;
         const bool land = own && !water(own);
         if (near[2] && everOwned(609) && land)
@@ -117,8 +121,9 @@ void c_Player::SetActionButton() {
             code = -5;
             return;
         }
-        if (asked >= 0 && (count(asked) > 0 || (asked == 166 && coin >= 50 && questDone(49)) ||
-                           (asked == 165 && coin >= 10 && questDone(27)) || (asked == 164 && coin >= 20 && questDone(24)))) {
+        if (asked >= 0 &&
+            (count(asked) > 0 || (asked == 166 && coin >= 50 && questDone(49)) ||
+             (asked == 165 && coin >= 10 && questDone(27)) || (asked == 164 && coin >= 20 && questDone(24)))) {
             code = asked;
             return;
         }
@@ -165,7 +170,8 @@ void c_Player::Action(bool) {
     int remembered = -1;
     if (m_ToolTimer == 0 && m_FishingTimer == 0 && own && own->m_Object && map->getName() != "mini_shovel") {
         if (PickUpObject(m_PlayerPosX, m_PlayerPosY, true, &message)) return done();
-        if (!message.empty() && own->m_Object && own->m_Object->m_ObjectType) remembered = own->m_Object->m_ObjectType->id;
+        if (!message.empty() && own->m_Object && own->m_Object->m_ObjectType)
+            remembered = own->m_Object->m_ObjectType->id;
     }
     if (m_FishingTimer == 0 && m_ToolTimer == 0) {
         std::string faceMessage;
@@ -232,7 +238,8 @@ void c_Player::Action(bool) {
                 m_ChestPressed = static_cast<float>(c);
             }
             if (c >= 157 && c <= 168) g_UserData->RemoveCondition(c % 2 == 1 ? c + 1 : c - 1, false);
-            if (c >= 668 && c <= 671 && hasCondition(668) && hasCondition(669) && hasCondition(670) && hasCondition(671))
+            if (c >= 668 && c <= 671 && hasCondition(668) && hasCondition(669) && hasCondition(670) &&
+                hasCondition(671))
                 g_UserData->SetCondition(672, false);
             if (c == 764 && g_Game && !g_Game->m_Item764Event) {
                 g_Game->m_Item764Event = true;
@@ -248,7 +255,8 @@ void c_Player::Action(bool) {
             if (g_SceneManager) g_SceneManager->PushMenu("dialog", 57, 0, false, nullptr);
         } else {
             if (g_SceneManager)
-                g_SceneManager->PushMenu("menucreation", -1, faced->m_SpecialInfo->WorkbenchTool, true, "detailcreation");
+                g_SceneManager->PushMenu("menucreation", -1, faced->m_SpecialInfo->WorkbenchTool, true,
+                                         "detailcreation");
             return done();
         }
     }
@@ -279,7 +287,8 @@ void c_Player::Action(bool) {
         fy = m_PlayerPosY + kDy[fd];
         const c_Tile* ahead = map->TileAt(fx, fy);
         const int block = ahead ? ahead->block : 0;
-        const bool possible = !ownLand || block < 3 || (everOwned(615) && block == 3) || (everOwned(615) && everOwned(618));
+        const bool possible =
+            !ownLand || block < 3 || (everOwned(615) && block == 3) || (everOwned(615) && everOwned(618));
         if (!possible) {
             explain("code_7", -1);
         } else if (ahead && (water(ahead) || (ahead->getName() == "tile_11531" && rod(inHand) && ownLand))) {
@@ -295,8 +304,8 @@ void c_Player::Action(bool) {
             m_ToolTimer = 0.5f;
             return;
         }
-    } else if (map->id == 59 && m_PlayerPosX == 11 && m_PlayerPosY == 29 && m_Direction == 3 && m_FishingTimer == 0 &&
-               !m_Walking) {
+    } else if (map->id == 59 && m_PlayerPosX == 11 && m_PlayerPosY == 29 && m_Direction == 3 &&
+               m_FishingTimer == 0 && !m_Walking) {
         explain("code_33", 553);
     }
 

@@ -21,7 +21,7 @@ namespace {
 
 // The defence a monster of that level must be met with (levels 2 to 25).
 int defenceThreshold(int level) {
-    static constexpr int kThreshold[24] = {30,  60,  70,  150, 165, 180, 205, 260, 310, 330, 350,  450,
+    static constexpr int kThreshold[24] = {30,  60,  70,  150, 165, 180, 205, 260, 310,  330,  350,  450,
                                            470, 495, 620, 645, 670, 805, 835, 865, 1020, 1050, 1080, 1245};
     return level >= 2 && level <= 25 ? kThreshold[level - 2] : 0;
 }
@@ -130,7 +130,9 @@ bool c_Player::Attack(int column, int row) {
             const int lx = m_Direction == 1 ? 8 : m_Direction == 3 ? -8 : 0;
             const int ly = m_Direction == 2 ? 8 : m_Direction == 0 ? -8 : 0;
             for (c_Sprite* s : {m_BackNode, m_FrontNode, m_Vehicle, m_FishingFloat, m_BalloonShadow, m_Wave})
-                if (s) s->setPosition(s->getPositionX() + static_cast<float>(lx), s->getPositionY() + static_cast<float>(ly));
+                if (s)
+                    s->setPosition(s->getPositionX() + static_cast<float>(lx),
+                                   s->getPositionY() + static_cast<float>(ly));
             m_LungeX = lx;
             m_LungeY = ly;
         }
@@ -148,15 +150,17 @@ bool c_Player::Attack(int column, int row) {
         if (phase >= 0) {
             static constexpr int kPairs[3][4] = {{18, 14, 18, 13}, {15, 17, 15, 16}, {21, 17, 21, 16}};
             if (g_Game) g_Game->SetCutscene();
-            if (c_Tile* a = map->TileAt(kPairs[phase][0], kPairs[phase][1])) a->CreateTeleportImage("8000", 0, -15, 0.29f);
-            if (c_Tile* b = map->TileAt(kPairs[phase][2], kPairs[phase][3])) b->CreateTeleportImage("8001", 0, -15, 0.29f);
+            if (c_Tile* a = map->TileAt(kPairs[phase][0], kPairs[phase][1]))
+                a->CreateTeleportImage("8000", 0, -15, 0.29f);
+            if (c_Tile* b = map->TileAt(kPairs[phase][2], kPairs[phase][3]))
+                b->CreateTeleportImage("8001", 0, -15, 0.29f);
             map->m_BossTeleportTimers[phase * 2] = 2.0f;
             sound("teleport", 80);
         }
     }
     if (monster->m_Hp > 0) {
-        map->CreateDamageAnimation(static_cast<int>(monster->m_PixelPosX), static_cast<int>(monster->m_PixelPosY), hit,
-                                   critical);
+        map->CreateDamageAnimation(static_cast<int>(monster->m_PixelPosX), static_cast<int>(monster->m_PixelPosY),
+                                   hit, critical);
     } else {
         monster->LeaveTiles();
         if (type->boss) sound("monster_death", 100);
@@ -170,8 +174,8 @@ bool c_Player::Attack(int column, int row) {
         if (!type->chicken && g_UserData->Level < c_UserData::kMaxLevel && !lootTaken) {
             if (c_ObjectList* orb = object(25)) {
                 const int s = g_GlobalScalingGame * g_TileSize;
-                map->CreatePickUpAnimation(column, row, map->CreateNewObject(nullptr, orb, experience), experience, false,
-                                           0, static_cast<int>(-40.0 * s / 64), -1, false);
+                map->CreatePickUpAnimation(column, row, map->CreateNewObject(nullptr, orb, experience), experience,
+                                           false, 0, static_cast<int>(-40.0 * s / 64), -1, false);
             }
         }
         map->CreateDeadAnimation(column, row, monster);
@@ -225,7 +229,11 @@ void c_Player::UseSpell() {
     SaveBatch batch(*this);
     const int spell = g_UserData->CurrentSpell;
     SetAllImage(anim("Attack_", m_Direction).c_str(), false);
-    sound(spell == 2 ? "shock_spell" : spell == 9 ? "ice_bridge" : spell == 8 ? "heat_spell" : "fireball_spell", 100);
+    sound(spell == 2   ? "shock_spell"
+          : spell == 9 ? "ice_bridge"
+          : spell == 8 ? "heat_spell"
+                       : "fireball_spell",
+          100);
     m_RangedTimer = 0.6f;
     if (spell == 9) {
         CheckForRequireSpell();
@@ -251,7 +259,8 @@ bool c_Player::CheckForBossAround() {
             if (i == 0 && j == 0) continue;
             const c_Tile* t = map->TileAt(m_PlayerPosX + i, m_PlayerPosY + j);
             const c_MonsterList* type = t && t->m_Monster ? t->m_Monster->Type() : nullptr;
-            if (type && type->boss && type->BossSoundRadius >= std::max(std::abs(i), std::abs(j))) return bossMusic();
+            if (type && type->boss && type->BossSoundRadius >= std::max(std::abs(i), std::abs(j)))
+                return bossMusic();
         }
     auto neverKilled = [](int monster) {
         return monster >= 0 && monster < BigData::kMonsters && g_UserData->m_BigData.m_MonsterKilled[monster] == 0;
@@ -302,8 +311,8 @@ void c_Player::catchFish() {
     AutoEquip(r);
     gathered(r, 1);
     if (c_ObjectList* type = object(r))
-        map->CreatePickUpAnimation(m_PlayerPosX, m_PlayerPosY, map->CreateNewObject(nullptr, type, 1), 1, false, 0, 0,
-                                   -1, false);
+        map->CreatePickUpAnimation(m_PlayerPosX, m_PlayerPosY, map->CreateNewObject(nullptr, type, 1), 1, false, 0,
+                                   0, -1, false);
     if (const c_ObjectList* type = object(r); type && type->special) g_UserData->SaveUserData();
     if (g_Game) g_Game->CheckForAvailablerecipe();
     sound("sound_pickup_item", 100);
@@ -425,8 +434,9 @@ void c_Player::revealChests(c_Map& map) {
             amount = 10;
         }
         if (c_ObjectList* type = object(id))
-            map.CreatePickUpAnimation(kChestTiles[k][0], kChestTiles[k][1], map.CreateNewObject(nullptr, type, amount),
-                                      amount, false, 0, amount == 1 ? 0 : -25, 5000000.0f, true);
+            map.CreatePickUpAnimation(kChestTiles[k][0], kChestTiles[k][1],
+                                      map.CreateNewObject(nullptr, type, amount), amount, false, 0,
+                                      amount == 1 ? 0 : -25, 5000000.0f, true);
     }
     for (const auto& chest : kChestTiles) map.ReplaceTile(chest[0], chest[1], "6557", 0.8f);
 }

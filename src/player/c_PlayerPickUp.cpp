@@ -22,11 +22,11 @@ bool limited(int id) {
 // The empty container a filled one is made from (0 for objects that need none).
 int containerOf(int r) {
     switch (r) {
-        case 568: return 566;
-        case 576: return 575;
-        case 612: return 611;
-        case 711: return 610;
-        default: return 0;
+    case 568: return 566;
+    case 576: return 575;
+    case 612: return 611;
+    case 711: return 610;
+    default: return 0;
     }
 }
 
@@ -53,7 +53,7 @@ bool heartPiece(int item) {
 void learnScroll(int item, int amount) {
     if (const c_ObjectList* o = object(item)) g_UserData->SetSpellKnown(o->Spell);
     gathered(item, amount);
-    if (c_MainInterface* h = hud()) h->SetExplanation("code_63", item, -1, true, false);
+    explain("code_63", item, true);
 }
 
 // The partner condition set with a spell target's condition, or -1.
@@ -271,7 +271,8 @@ bool c_Player::PickUpObject(int column, int row, bool force, std::string* messag
         } else {
             // An even spawn (or none: a buried object always has one) is a wrong spot.
             wrongSpot = true;
-            if (spawn && spawn->id >= 900 && spawn->id <= 918) g_UserData->SetCondition(366 + (spawn->id - 900) / 2, false);
+            if (spawn && spawn->id >= 900 && spawn->id <= 918)
+                g_UserData->SetCondition(366 + (spawn->id - 900) / 2, false);
             sound("wrong", 60);
         }
     } else {
@@ -495,16 +496,16 @@ void c_Player::AutoEquip(int item) {
         if (worn != -2 && (worn == -1 || worn < item)) chest.AddItem(item, 1, slot);
     };
     switch (kindOf(item)) {
-        case 9: better(0); break;
-        case 10: better(1); break;
-        case 14: better(2); break;
-        case 15: better(3); break;
-        case 13: better(4); break;
-        case 12: better(5); break;
-        case 16: better(6); break;
-        case 17: better(7); break;
-        case 11: better(8); break;
-        default: break;
+    case 9: better(0); break;
+    case 10: better(1); break;
+    case 14: better(2); break;
+    case 15: better(3); break;
+    case 13: better(4); break;
+    case 12: better(5); break;
+    case 16: better(6); break;
+    case 17: better(7); break;
+    case 11: better(8); break;
+    default: break;
     }
     if (item == 619 && slotItem(9) != -2 && slotItem(9) <= 618) chest.AddItem(619, 1, 9);
     if (item == 603 && slotItem(9) != -2 && slotItem(9) <= 602) chest.AddItem(603, 1, 9);

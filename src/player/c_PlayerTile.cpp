@@ -29,7 +29,7 @@ void pressSwitch(c_Map& map, int condition) {
 struct s_Stone {
     int x, y, condition;
 };
-constexpr s_Stone kStones[] = {{62, 15, 410},  {165, 16, 412},  {43, 33, 414},   {122, 76, 416},
+constexpr s_Stone kStones[] = {{62, 15, 410},  {165, 16, 412}, {43, 33, 414},   {122, 76, 416},
                                {22, 118, 418}, {60, 172, 420}, {126, 163, 422}, {176, 147, 424}};
 
 }  // namespace
@@ -170,8 +170,10 @@ void c_Player::SetBeep() {
             const c_Tile* t = map->TileAt(m_PlayerPosX + i, m_PlayerPosY + j);
             const c_MapObject* o = t ? t->m_Object : nullptr;
             if (!o || !o->m_ObjectType || !IsDetectable(o->m_ObjectType->id)) continue;
-            const double ox = static_cast<double>(T * (m_PlayerPosX + i)) - m_PixelPosX + static_cast<double>(T / 2);
-            const double oy = static_cast<double>(T * (m_PlayerPosY + j)) - m_PixelPosY + static_cast<double>(T / 2);
+            const double ox =
+                static_cast<double>(T * (m_PlayerPosX + i)) - m_PixelPosX + static_cast<double>(T / 2);
+            const double oy =
+                static_cast<double>(T * (m_PlayerPosY + j)) - m_PixelPosY + static_cast<double>(T / 2);
             const auto d = static_cast<long long>(ox * ox + oy * oy);
             if (!found || d < best) {
                 found = true;

@@ -23,7 +23,8 @@ protected:
     }
 
     // A w x h current map (id 1) whose cells take extra attributes, with extra root elements.
-    c_Map* world(int w, int h, const std::function<std::string(int, int)>& attrs = {}, const std::string& extra = "") {
+    c_Map* world(int w, int h, const std::function<std::string(int, int)>& attrs = {},
+                 const std::string& extra = "") {
         c_Map* m = gridMap(w, h, attrs, extra);
         m->id = 1;
         m->m_Active = true;

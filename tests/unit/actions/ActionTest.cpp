@@ -48,17 +48,24 @@ TEST_F(ActionTest, ContextButtonCodes) {
         {"a shop in gold", {}, "", npc(c_NPC::kShop, 150), -6},
         {"a shop in object 175", {}, "", npc(c_NPC::kShop, 175), -10},
         {"a converter", {}, "", npc(c_NPC::kConverter, 150), -7},
-        {"a shop behind a wall", [](int x, int y) { return x == 1 && y == 1 ? std::string("nocrosseast=\"\"") : ""; }, "",
+        {"a shop behind a wall",
+         [](int x, int y) { return x == 1 && y == 1 ? std::string("nocrosseast=\"\"") : ""; }, "",
          npc(c_NPC::kShop, 150), -6},
-        {"a bed behind a wall", [](int x, int y) {
+        {"a bed behind a wall",
+         [](int x, int y) {
              return x == 1 && y == 1 ? std::string("nocrosseast=\"\"") : x == 2 && y == 1 ? "Sleep=\"\"" : "";
-         }, "", {}, -1},
+         },
+         "",
+         {},
+         -1},
         {"a chicken with the net", {}, "", monster(true, false, true, -1), -9},
         {"a chicken without the net", {}, "", monster(true, false, false, kSword), -5},
         {"a monster, a sword worn", {}, "", monster(false, false, false, kSword), kSword},
         {"a monster, bare hands", {}, "", monster(false, false, false, -1), -5},
         {"an animal", {}, "", monster(false, true, false, kSword), -1},
-        {"a tree and the axe", {}, "",
+        {"a tree and the axe",
+         {},
+         "",
          [this](c_Map* m) {
              item(601, 1);
              item(40, 0, 601);
@@ -66,22 +73,31 @@ TEST_F(ActionTest, ContextButtonCodes) {
              lay(m, 40, 2, 1);
          },
          601},
-        {"a tree without the axe", {}, "",
+        {"a tree without the axe",
+         {},
+         "",
          [this](c_Map* m) {
              item(601, 1);
              item(40, 0, 601);
              lay(m, 40, 2, 1);
          },
          -5},
-        {"a find whose treasure map is not owned", {}, "",
+        {"a find whose treasure map is not owned",
+         {},
+         "",
          [this](c_Map* m) {
              item(41, 0)->TreasureMap = 118;
              lay(m, 41, 2, 1);
          },
          -1},
-        {"a condition button", cell("AcceptCondition=\"40\""),
-         "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"40\" Button=\"\"/></conditions>", {}, -5},
-        {"an empty seed slot with a full can", {}, "",
+        {"a condition button",
+         cell("AcceptCondition=\"40\""),
+         "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"40\" Button=\"\"/></conditions>",
+         {},
+         -5},
+        {"an empty seed slot with a full can",
+         {},
+         "",
          [this](c_Map* m) {
              auto* slot = new c_SeedList(0);
              game->m_Seeds.push_back(slot);
@@ -91,14 +107,16 @@ TEST_F(ActionTest, ContextButtonCodes) {
          },
          612},
         {"a paid object with the gold", cell("AcceptCondition=\"41\""),
-         "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"41\" object=\"165\"/></conditions>",
+         "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"41\" "
+         "object=\"165\"/></conditions>",
          [this](c_Map*) {
              user->Coin = 10;
              user->m_BigData.m_QuestCompleted[27] = 1;
          },
          165},
         {"a paid object without the gold", cell("AcceptCondition=\"41\""),
-         "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"41\" object=\"165\"/></conditions>",
+         "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"41\" "
+         "object=\"165\"/></conditions>",
          [this](c_Map*) {
              user->Coin = 9;
              user->m_BigData.m_QuestCompleted[27] = 1;

@@ -82,7 +82,8 @@ TEST_F(ActionTest, KillsPayExperienceAndTheOrb) {
         type->Level = 2;
         user->Level = level;
         user->Exp = 0;
-        c_MapMonster* mm = monsterOn(m, 2, 1, game->FindMonsterSpawn(30) ? game->FindMonsterSpawn(30) : spawnOf(30, 3));
+        c_MapMonster* mm =
+            monsterOn(m, 2, 1, game->FindMonsterSpawn(30) ? game->FindMonsterSpawn(30) : spawnOf(30, 3));
         mm->m_Hp = 1;
         mm->m_MaxHp = 40;
         const int kills = user->m_BigData.m_MonsterKilled[3];
@@ -159,9 +160,10 @@ TEST_F(ActionTest, SpellTargetsSetTheirPartnerConditions) {
         SCOPED_TRACE(r.condition);
         for (int c = 0; c < 1000; ++c) user->m_BigData.m_Conditions[c] = 0;
         const std::string c = std::to_string(r.condition);
-        world(3, 3, [c](int x, int y) { return x == 2 && y == 1 ? "AcceptCondition=\"" + c + "\"" : std::string(); },
-              "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"" + c +
-                  "\" spell=\"9\"/></conditions>");
+        world(
+            3, 3, [c](int x, int y) { return x == 2 && y == 1 ? "AcceptCondition=\"" + c + "\"" : std::string(); },
+            "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"" + c +
+                "\" spell=\"9\"/></conditions>");
         user->CurrentSpell = 9;
         user->MaxMP = user->MP = 100;
         game->m_MainInterface->m_SpellCooldown = 0;

@@ -12,11 +12,11 @@ constexpr int kTool = 601, kTree = 40, kWood = 41;
 TEST_F(ActionTest, RefusedPickUpConsumesNothing) {
     struct Row {
         const char* what;
-        int object;       // lying on the faced cell
-        int give;         // its GiveItem
-        int treasure;     // its treasure map, -1 none
-        bool container;   // the empty container is owned
-        int picked;       // limited pick-ups made on the map before
+        int object;      // lying on the faced cell
+        int give;        // its GiveItem
+        int treasure;    // its treasure map, -1 none
+        bool container;  // the empty container is owned
+        int picked;      // limited pick-ups made on the map before
         bool taken;
     };
     const Row rows[] = {
@@ -127,9 +127,10 @@ TEST_F(ActionTest, PickedGoldAndHeartPieces) {
 
 // A reward flies from an object of its own: what lies on the player's tile stays where it is.
 TEST_F(ActionTest, ButtonRewardLeavesTheObjectOnThePlayersTile) {
-    c_Map* m = world(3, 3, [](int x, int y) { return x == 2 && y == 1 ? std::string("AcceptCondition=\"40\"") : ""; },
-                     "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"40\" Button=\"\" "
-                     "GiveItem=\"150\" Amount=\"10\"/></conditions>");
+    c_Map* m = world(
+        3, 3, [](int x, int y) { return x == 2 && y == 1 ? std::string("AcceptCondition=\"40\"") : ""; },
+        "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"40\" Button=\"\" "
+        "GiveItem=\"150\" Amount=\"10\"/></conditions>");
     item(150, 0);
     item(kTool, 0);
     item(kTree, 0, kTool);  // a stump the player has no tool for
@@ -234,16 +235,17 @@ TEST_F(ActionTest, PlacingPaidObjectsChecksTheGold) {
         float timer;
     };
     const Row rows[] = {
-        {165, 9, {}, false, 9, 0},   {165, 10, {}, true, 0, 90},     {165, 12, {51}, true, 2, 65},
-        {165, 10, {52}, true, 0, 55}, {165, 10, {50}, true, 0, 75},  {166, 49, {}, false, 49, 0},
-        {166, 50, {}, true, 0, 0},    {164, 19, {}, false, 19, 0},   {164, 25, {}, true, 5, 0},
+        {165, 9, {}, false, 9, 0},    {165, 10, {}, true, 0, 90},   {165, 12, {51}, true, 2, 65},
+        {165, 10, {52}, true, 0, 55}, {165, 10, {50}, true, 0, 75}, {166, 49, {}, false, 49, 0},
+        {166, 50, {}, true, 0, 0},    {164, 19, {}, false, 19, 0},  {164, 25, {}, true, 5, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.object) + " with " + std::to_string(r.coins));
         for (int c = 0; c < 1000; ++c) user->m_BigData.m_Conditions[c] = 0;
-        world(3, 3, [](int x, int y) { return x == 2 && y == 1 ? std::string("AcceptCondition=\"60\"") : ""; },
-                         "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"60\" object=\"" +
-                             std::to_string(r.object) + "\"/></conditions>");
+        world(
+            3, 3, [](int x, int y) { return x == 2 && y == 1 ? std::string("AcceptCondition=\"60\"") : ""; },
+            "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"60\" object=\"" +
+                std::to_string(r.object) + "\"/></conditions>");
         item(r.object, 4);
         for (int c : r.set) user->SetCondition(c, true);
         user->Coin = r.coins;
@@ -262,8 +264,8 @@ TEST_F(ActionTest, PlacingPaidObjectsChecksTheGold) {
 TEST_F(ActionTest, AutoEquipTakesBetterCataloguedPiecesOnly) {
     item(100, 14);  // helms
     item(120, 14);
-    item(200, 9);   // a weapon
-    item(603, 0);   // candle and lantern
+    item(200, 9);  // a weapon
+    item(603, 0);  // candle and lantern
     item(619, 0);
     item(809, 20);  // a bow
     item(714, 0);   // the metal detector
@@ -272,7 +274,7 @@ TEST_F(ActionTest, AutoEquipTakesBetterCataloguedPiecesOnly) {
         int worn, slot, object, after;
     };
     const Row rows[] = {
-        {-1, 2, 100, 100}, {100, 2, 120, 120}, {120, 2, 100, 120}, {-1, 0, 200, 200}, {-1, 9, 603, 603},
+        {-1, 2, 100, 100},  {100, 2, 120, 120}, {120, 2, 100, 120}, {-1, 0, 200, 200},  {-1, 9, 603, 603},
         {603, 9, 619, 619}, {619, 9, 603, 619}, {-1, 11, 809, 809}, {-1, 10, 714, 714}, {300, 10, 714, 300},
     };
     for (const Row& r : rows) {
@@ -300,16 +302,17 @@ TEST_F(ActionTest, AutoEquipTakesBetterCataloguedPiecesOnly) {
 // One placed item that sets a condition, removes another and pays a reward saves once in its frame;
 // a second event of the same frame is saved with the next frame.
 TEST_F(ActionTest, OneSaveAFrameForTheActions) {
-    world(3, 3,
-          [](int x, int y) {
-              return x == 2 && y == 1   ? std::string("AcceptCondition=\"60\"")
-                     : x == 1 && y == 1 ? std::string("AcceptCondition=\"62\"")
-                                        : "";
-          },
-          "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"60\" object=\"70\" "
-          "removecondition=\"61\" GiveItem=\"71\" Amount=\"1\"/>"
-          "<tile name=\"tile_202\" posX=\"1\" posY=\"1\" condition=\"62\" StepOver=\"\" GiveItem=\"150\" "
-          "Amount=\"10\"/></conditions>");
+    world(
+        3, 3,
+        [](int x, int y) {
+            return x == 2 && y == 1   ? std::string("AcceptCondition=\"60\"")
+                   : x == 1 && y == 1 ? std::string("AcceptCondition=\"62\"")
+                                      : "";
+        },
+        "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"60\" object=\"70\" "
+        "removecondition=\"61\" GiveItem=\"71\" Amount=\"1\"/>"
+        "<tile name=\"tile_202\" posX=\"1\" posY=\"1\" condition=\"62\" StepOver=\"\" GiveItem=\"150\" "
+        "Amount=\"10\"/></conditions>");
     item(70, 4);
     item(71, 21);  // a half heart piece: raising the max HP saves on its own
     own(70, 1);

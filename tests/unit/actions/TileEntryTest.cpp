@@ -50,10 +50,12 @@ TEST_F(ActionTest, TileEntryPicksUpAndPressesUnlessInTheBalloon) {
     for (bool balloon : {false, true}) {
         SCOPED_TRACE(balloon);
         for (int c = 0; c < 1000; ++c) user->m_BigData.m_Conditions[c] = 0;
-        std::fill(std::begin(user->m_BigData.m_DiscoveredMaps[1]), std::end(user->m_BigData.m_DiscoveredMaps[1]), 0);
-        c_Map* m = world(3, 3, [](int x, int y) { return x == 1 && y == 1 ? std::string("AcceptCondition=\"80\"") : ""; },
-                         "<conditions><tile name=\"tile_201\" posX=\"1\" posY=\"1\" condition=\"80\" StepOver=\"\"/>"
-                         "</conditions>");
+        std::fill(std::begin(user->m_BigData.m_DiscoveredMaps[1]), std::end(user->m_BigData.m_DiscoveredMaps[1]),
+                  0);
+        c_Map* m = world(
+            3, 3, [](int x, int y) { return x == 1 && y == 1 ? std::string("AcceptCondition=\"80\"") : ""; },
+            "<conditions><tile name=\"tile_201\" posX=\"1\" posY=\"1\" condition=\"80\" StepOver=\"\"/>"
+            "</conditions>");
         item(42, 0)->autopickup = true;
         own(42, -1);
         lay(m, 42, 1, 1);
