@@ -341,3 +341,24 @@ TEST_F(ActionTest, OneSaveAFrameForTheActions) {
     player->UpdateActions(0.016f);
     EXPECT_EQ(saves(), 2);
 }
+
+// A button that completes the last condition of a combined tile also pays the combined tile's
+// reward; one that leaves a condition clear pays nothing more.
+TEST_F(ActionTest, CombinedTilePaysOnceAllItsConditionsAreSet) {
+    for (bool otherSet : {false, true}) {
+        SCOPED_TRACE(otherSet);
+        for (int c = 0; c < 1000; ++c) user->m_BigData.m_Conditions[c] = 0;
+        user->Coin = 0;
+        world(3, 3, [](int x, int y) { return x == 2 && y == 1 ? std::string("AcceptCondition=\"40\"") : ""; },
+              "<conditions><tile name=\"tile_201\" posX=\"2\" posY=\"1\" condition=\"40\" Button=\"\"/>"
+              "<tile name=\"tile_204\" posX=\"0\" posY=\"0\" condition=\"40\" condition=\"41\" GiveItem=\"150\" "
+              "Amount=\"10\"/></conditions>");
+        item(150, 0);
+        if (otherSet) user->SetCondition(41, true);
+        stand(1, 1, 1);
+        player->Action(true);
+        EXPECT_TRUE(user->HasCondition(40));
+        EXPECT_EQ(user->Coin, otherSet ? 13 : 0);
+        EXPECT_EQ(game->m_CurrentMap->TileAt(0, 0)->m_TileNumber, otherSet ? 204 : 100);
+    }
+}
