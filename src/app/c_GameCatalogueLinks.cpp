@@ -1,5 +1,6 @@
 #include "app/c_GameCatalogueLinks.h"
 
+#include "app/Vantor.h"
 #include "game/c_Game.h"
 #include "player/c_Player.h"
 #include "screens/hud/c_MainInterface.h"
@@ -80,4 +81,16 @@ void c_GameCatalogueLinks::ShowReward(int object) {
 
 void c_GameCatalogueLinks::SetExplanation(const char* text, int item) {
     if (g_Game && g_Game->m_MainInterface) g_Game->m_MainInterface->SetExplanation(text, item, -1, true, false);
+}
+
+void c_GameCatalogueLinks::AutoEquip(int object) {
+    if (g_Player) g_Player->AutoEquip(object);
+}
+
+void c_GameCatalogueLinks::LearnedRecipe(int recipe) {
+    if (g_Player) g_Player->LearnedRecipe(recipe);
+}
+
+void c_GameCatalogueLinks::SendScore() {
+    if (g_Vantor) g_Vantor->SendScore();
 }

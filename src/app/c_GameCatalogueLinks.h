@@ -20,4 +20,7 @@ public:
     void SetExplanation(const char* text, int item) override;
     // The reward flies from the dialog completing its quest (never from whatever screen is on top).
     void ShowReward(int object) override;
+    void AutoEquip(int object) override;
+    void LearnedRecipe(int recipe) override;
+    void SendScore() override;
 };
