@@ -10,7 +10,8 @@
 //                bare loop, the frame's texts written with snprintf into plain strings compared with
 //                the last ones (level, experience, mana, gold, day, clock, the food and arrow
 //                counts) and the twenty hearts' opacities in a plain array. p50 and p99 of each;
-//                ratio_p50 = HUD p50 over loop p50.
+//                ratio_p50 = HUD p50 over loop p50; allocs_per_frame = heap allocations made
+//                inside the HUD's frames (counted by this program's operator new), per frame.
 //
 // Target: HUD p99 at most 0.25 ms, a quarter of the player's and the HUD's millisecond together.
 #include <benchmark/benchmark.h>
@@ -19,7 +20,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,17 @@
 #include "render/SpriteFrameCache.h"
 #include "save/c_UserData.h"
 #include "screens/hud/c_MainInterface.h"
+
+// Every heap allocation of the program is counted.
+size_t g_Allocations = 0;
+
+void* operator new(size_t size) {
+    ++g_Allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -142,11 +156,14 @@ void BM_HudFrame(benchmark::State& state) {
     plain.reserve(kFrames * 64);
     Plain p;
     int frame = 0;
+    size_t allocations = 0;
     for (auto _ : state) {
         advance(frame++);
+        const size_t before = g_Allocations;
         const auto t0 = Clock::now();
         g_Hud->update(kFrame);
         const auto t1 = Clock::now();
+        allocations += g_Allocations - before;
         plainFrame(p);
         const auto t2 = Clock::now();
         hud.push_back(std::chrono::duration<double>(t1 - t0).count());
@@ -159,6 +176,7 @@ void BM_HudFrame(benchmark::State& state) {
     state.counters["loop_p50_us"] = p50 * 1e6;
     state.counters["loop_p99_us"] = p99 * 1e6;
     state.counters["ratio_p50"] = p50 > 0 ? h50 / p50 : 0;
+    state.counters["allocs_per_frame"] = frame > 0 ? static_cast<double>(allocations) / frame : 0;
 }
 
 }  // namespace
