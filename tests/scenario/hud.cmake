@@ -17,8 +17,9 @@ if(TARGET vx_backend_sdl)
     RC 0 SCREENSHOT ${hud_small} SCREENSHOT_SIZE 800x480 REJECT "scenario: wait")
   add_test(NAME scenario_window_hud_phone_probe COMMAND hud_probe ${hud_big} 175 545 120.6)
   add_test(NAME scenario_window_hud_small_phone_probe COMMAND hud_probe ${hud_small} 129 350 80.4)
-  set_tests_properties(scenario_window_hud_phone PROPERTIES FIXTURES_SETUP hud_big_shot)
-  set_tests_properties(scenario_window_hud_small_phone PROPERTIES FIXTURES_SETUP hud_small_shot)
+  set_tests_properties(scenario_window_hud_phone PROPERTIES FIXTURES_SETUP hud_big_shot LABELS "scenario;gl")
+  set_tests_properties(scenario_window_hud_small_phone PROPERTIES FIXTURES_SETUP hud_small_shot
+                       LABELS "scenario;gl")
   set_tests_properties(scenario_window_hud_phone_probe PROPERTIES FIXTURES_REQUIRED hud_big_shot LABELS "scenario;gl")
   set_tests_properties(scenario_window_hud_small_phone_probe PROPERTIES FIXTURES_REQUIRED hud_small_shot
                        LABELS "scenario;gl")
