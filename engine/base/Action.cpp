@@ -165,6 +165,7 @@ const ActionManager::Entry* ActionManager::find(const Node* target) const {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     target->m_hasActionEntry = true;
+    target->m_hasActions = true;
     Entry* e = find(target);
     if (!e) {
         m_index[target] = m_entries.size();
@@ -202,6 +203,7 @@ void ActionManager::takeOut(Entry& e, std::vector<Action*>::iterator it) {
         m_dirty = true;
     } else {
         e.actions.erase(it);
+        if (e.actions.empty()) e.target->m_hasActions = false;
     }
     action->stop();
     action->release();
@@ -229,6 +231,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
         // The common case, a sprite's one animation: the entry keeps its list's room.
         Action* a = e->actions.front();
         e->actions.clear();
+        e->target->m_hasActions = false;
         a->stop();
         a->release();
         return;
@@ -242,6 +245,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
         m_dirty = true;
     } else {
         gone.swap(e->actions);
+        e->target->m_hasActions = false;
     }
     stopAndRelease(gone);
 }
@@ -325,6 +329,7 @@ void ActionManager::compact() {
             if (indexed) m_index.erase(it);
             continue;
         }
+        if (e.actions.empty()) e.target->m_hasActions = false;
         if (kept != i) {
             m_entries[kept] = std::move(e);
             it->second = kept;

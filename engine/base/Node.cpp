@@ -337,7 +337,7 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() {
-    if (!m_hasActionEntry) return;
+    if (!m_hasActions) return;
     if (Director* d = Director::peekInstance()) d->actionManager().removeAllActionsFromTarget(this);
 }
 
@@ -346,17 +346,17 @@ void Node::stopAction(Action* action) {
 }
 
 void Node::stopActionByTag(int tag) {
-    if (!m_hasActionEntry) return;
+    if (!m_hasActions) return;
     if (Director* d = Director::peekInstance()) d->actionManager().removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    Director* d = m_hasActionEntry ? Director::peekInstance() : nullptr;
+    Director* d = m_hasActions ? Director::peekInstance() : nullptr;
     return d ? d->actionManager().getActionByTag(tag, this) : nullptr;
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    Director* d = m_hasActionEntry ? Director::peekInstance() : nullptr;
+    Director* d = m_hasActions ? Director::peekInstance() : nullptr;
     return d ? d->actionManager().getNumberOfRunningActionsInTarget(this) : 0;
 }
 

@@ -191,6 +191,7 @@ protected:
     bool m_cascadeOpacity = false;
     bool m_cascadeColor = false;
     bool m_hasActionEntry = false;  // has been given an action (the action manager may list it)
+    bool m_hasActions = false;      // false: the action manager lists no action of this node now
     bool m_hasListeners = false;    // has had a listener with its scene-graph priority
     uint8_t m_opacity = 255;
     Color3B m_color;

@@ -146,7 +146,7 @@ void c_Map::ReloadTiles(int column, int row, bool) {
             const size_t slot = static_cast<size_t>(c) + static_cast<size_t>(r) * stride;
             if (rowOut || c < keepLeft || c > keepRight) {
                 c_Tile* t = tiles[slot];
-                if (!t->MustKeepVisible && t->getParent() == m_TileLayer) {
+                if (t->getParent() == m_TileLayer && !t->MustKeepVisible) {
                     t->StopAnimation();
                     leaving.push_back(t);
                     m_DisplayedTiles.erase(t);
