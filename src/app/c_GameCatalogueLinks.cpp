@@ -3,6 +3,7 @@
 #include "game/c_Game.h"
 #include "player/c_Player.h"
 #include "screens/hud/c_MainInterface.h"
+#include "screens/story/c_Dialog.h"
 #include "world/c_Map.h"
 #include "world/c_Tile.h"
 
@@ -71,6 +72,10 @@ bool c_GameCatalogueLinks::PlayerTile(int& column, int& row) {
 
 bool c_GameCatalogueLinks::SameAnimation(const char* animation) {
     return g_Player && animation && g_Player->SameAnimation(animation);
+}
+
+void c_GameCatalogueLinks::ShowReward(int object) {
+    if (c_Dialog* dialog = c_Dialog::Completing()) dialog->ShowReward(object);
 }
 
 void c_GameCatalogueLinks::SetExplanation(const char* text, int item) {

@@ -18,4 +18,6 @@ public:
     bool PlayerTile(int& column, int& row) override;
     bool SameAnimation(const char* animation) override;
     void SetExplanation(const char* text, int item) override;
+    // The reward flies from the dialog completing its quest (never from whatever screen is on top).
+    void ShowReward(int object) override;
 };

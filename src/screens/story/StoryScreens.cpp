@@ -8,6 +8,7 @@
 #include "game/c_Game.h"
 #include "platform/Application.h"
 #include "save/c_UserData.h"
+#include "screens/story/c_Dialog.h"
 #include "screens/story/c_MainMenu.h"
 #include "screens/story/c_NewGame.h"
 
@@ -114,5 +115,6 @@ void registerSettings() {
 
 void RegisterStoryScreens() {
     c_ScreenFactory::Register("mainmenu", &c_MainMenu::create);
+    c_ScreenFactory::Register("dialog", &c_Dialog::create);
     registerSettings();
 }
