@@ -797,7 +797,7 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
         ++checked;
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
-    EXPECT_EQ(byKind["screen layout"], 24u);  // "menu", "mainmenu", "interface" and the 21 popups
+    EXPECT_EQ(byKind["screen layout"], 27u);  // "menu", "mainmenu", "interface", the 21 popups, the 3 backup screens
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})
