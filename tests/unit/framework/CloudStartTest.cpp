@@ -15,6 +15,65 @@
 
 namespace {
 
+// Every answer the listener is given, in words.
+class Recorder : public CloudListener {
+public:
+    void ChangePending() override { got.push_back("change pending"); }
+    void NoChangePending() override { got.push_back("no change pending"); }
+    void LoginSuccessful() override { got.push_back("login"); }
+    void LoginUnsuccessful() override { got.push_back("login failed"); }
+    void SaveSuccessful() override { got.push_back("save"); }
+    void SaveUnsuccessful(const char* text) override { got.push_back(std::string("save failed: ") + text); }
+    void LoadSuccessful(const char* data, int size) override {
+        got.push_back("load " + (data ? std::string(data, static_cast<size_t>(size)) : std::string("(null)")) + " " +
+                      std::to_string(size));
+    }
+    void LoadUnsuccessful(const char* text) override { got.push_back(std::string("load failed: ") + text); }
+    std::vector<std::string> got;
+};
+
+using CloudBridge = fw::Fixture;
+
+TEST_F(CloudBridge, TheCallbacksReachTheListenerOnThePumpWhateverTheServiceSends) {
+    auto& bridge = dynamic_cast<vx::DesktopJavaBridge&>(vx::JavaBridge::current());
+    c_Cloud::Init();
+    auto recorder = std::make_unique<Recorder>();
+    c_Cloud::SetListener(recorder.get());
+    using Bytes = std::vector<uint8_t>;
+    const struct {
+        const char* native;
+        std::vector<vx::JavaArg> args;
+        std::string heard;
+    } rows[] = {
+        {"CloudLoginSuccessful", {}, "login"},
+        {"CloudLoginUnsuccessful", {}, "login failed"},
+        {"CloudSaveSuccessful", {}, "save"},
+        {"CloudSaveUnsuccessful", {std::string("quota")}, "save failed: quota"},
+        {"CloudSaveUnsuccessful", {std::string()}, "save failed: Cloud save failed"},  // a null string
+        {"CloudLoadUnsuccessful", {std::string()}, "load failed: Cloud load failed"},
+        {"CloudLoadSuccessful", {Bytes{'a', 'b', 'c'}, int32_t(3)}, "load abc 3"},
+        {"CloudLoadSuccessful", {Bytes{'a', 'b', 'c'}, int32_t(2)}, "load ab 2"},
+        {"CloudLoadSuccessful", {Bytes{'a', 'b'}, int32_t(9)}, "load ab 2"},  // never past the array
+        {"CloudLoadSuccessful", {Bytes{'a'}, int32_t(0)}, "load (null) 0"},   // an empty slot
+        {"CloudLoadSuccessful", {Bytes{}, int32_t(4)}, "load failed: Cloud load failed"},
+        {"CloudLoadSuccessful", {Bytes{'a'}, int32_t(-1)}, "load failed: Cloud load failed"},
+        {"CloudChangePending", {}, "change pending"},
+        {"CloudNoChangePending", {}, "no change pending"},
+    };
+    for (const auto& row : rows) {
+        recorder->got.clear();
+        ASSERT_TRUE(bridge.deliverNative(c_Cloud::kCloudClass, row.native, row.args)) << row.native;
+        EXPECT_TRUE(recorder->got.empty()) << row.native;
+        bridge.pumpNatives();
+        EXPECT_EQ(recorder->got, std::vector<std::string>{row.heard}) << row.native;
+    }
+    // A listener deleted while its answer is on the way hears nothing, and nothing breaks.
+    bridge.deliverNative(c_Cloud::kCloudClass, "CloudLoginSuccessful", {});
+    recorder.reset();
+    EXPECT_EQ(c_Cloud::m_pListener, nullptr);
+    bridge.pumpNatives();
+}
+
 class CloudStart : public fw::Boot {
 protected:
     void SetUp() override {
