@@ -271,6 +271,22 @@ void runAll(JNIEnv* env, vx::JniJavaBridge& bridge) {
     if (heard != odd)
         for (auto& h : heard) g_failures.push_back("  heard: " + h);
 
+    // The shapes without a text or an array: one argument each, of its own type.
+    heard.clear();
+    auto shape = [&heard](std::string what) {
+        return [&heard, what](const std::vector<JavaArg>& a) { heard.push_back(what + " " + vx::JavaBridge::describe(a)); };
+    };
+    CHECK(bridge.registerNatives(kProbe, {{"handlerNone", "()V", nullptr, shape("none")},
+                                          {"handlerBool", "(Z)V", nullptr, shape("bool")},
+                                          {"handlerInt", "(I)V", nullptr, shape("int")},
+                                          {"handlerLong", "(J)V", nullptr, shape("long")}}));
+    CHECK(bridge.callStaticVoid(kProbe, "callHandlers", "()V"));
+    bridge.pumpNatives();
+    const std::vector<std::string> shapes = {"none []", "bool [true]", "int [3]", "long [1099511627776L]"};
+    CHECK_EQ(heard, shapes);
+    if (heard != shapes)
+        for (auto& h : heard) g_failures.push_back("  heard: " + h);
+
     heard.clear();
     constexpr int kThreads = 4, kEach = 250;
     CHECK(bridge.callStaticVoid(kProbe, "cloudFromThreads", "(II)V", {int32_t(kThreads), int32_t(kEach)}));

@@ -55,4 +55,17 @@ public class Probe {
             }
         }
     }
+
+    public static native void handlerNone();
+    public static native void handlerBool(boolean b);
+    public static native void handlerInt(int i);
+    public static native void handlerLong(long l);
+
+    /** Each argument shape a handler native takes, once. */
+    public static void callHandlers() {
+        handlerNone();
+        handlerBool(true);
+        handlerInt(3);
+        handlerLong(1L << 40);
+    }
 }

@@ -133,25 +133,32 @@ std::vector<uint8_t> bytesOf(JNIEnv* env, jbyteArray array) {
     return bytes;
 }
 
+// One argument, never read as a count: a braced list of one integer could be.
+std::vector<JavaArg> oneArg(JavaArg a) {
+    std::vector<JavaArg> args;
+    args.push_back(std::move(a));
+    return args;
+}
+
 template <size_t S>
 void JNICALL callNone(JNIEnv*, jclass) {
     enqueue(kNone, S, [] { return std::vector<JavaArg>{}; });
 }
 template <size_t S>
 void JNICALL callBool(JNIEnv*, jclass, jboolean b) {
-    enqueue(kBool, S, [b] { return std::vector<JavaArg>{b == JNI_TRUE}; });
+    enqueue(kBool, S, [b] { return oneArg(JavaArg(std::in_place_type<bool>, b == JNI_TRUE)); });
 }
 template <size_t S>
 void JNICALL callInt(JNIEnv*, jclass, jint i) {
-    enqueue(kInt, S, [i] { return std::vector<JavaArg>{static_cast<int32_t>(i)}; });
+    enqueue(kInt, S, [i] { return oneArg(JavaArg(std::in_place_type<int32_t>, i)); });
 }
 template <size_t S>
 void JNICALL callLong(JNIEnv*, jclass, jlong l) {
-    enqueue(kLong, S, [l] { return std::vector<JavaArg>{static_cast<int64_t>(l)}; });
+    enqueue(kLong, S, [l] { return oneArg(JavaArg(std::in_place_type<int64_t>, l)); });
 }
 template <size_t S>
 void JNICALL callString(JNIEnv* env, jclass, jstring s) {
-    enqueue(kString, S, [env, s] { return std::vector<JavaArg>{s ? toUtf8(env, s) : std::string()}; });
+    enqueue(kString, S, [env, s] { return oneArg(JavaArg(std::in_place_type<std::string>, s ? toUtf8(env, s) : std::string())); });
 }
 template <size_t S>
 void JNICALL callBytesInt(JNIEnv* env, jclass, jbyteArray a, jint n) {
