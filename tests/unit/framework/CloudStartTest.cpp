@@ -104,10 +104,11 @@ protected:
     }
     // The local save as a first run writes it, with these coins.
     void putLocalSave(int coins) {
-        makeSingletons();
-        g_UserData->Coin = coins;
-        g_UserData->SaveUserData();
-        delete g_UserData;
+        auto user = std::make_unique<c_UserData>();
+        user->Init();
+        user->Coin = coins;
+        g_UserData = user.get();  // the save is written for the state in use
+        user->SaveUserData();
         g_UserData = nullptr;
     }
     // Loading, then the title until the wait has surely ended, or `frames` of it.
