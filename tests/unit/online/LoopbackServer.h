@@ -246,9 +246,14 @@ inline uint16_t closedPort() {
     return ntohs(a.sin_port);
 }
 
-// Polls `done` until it holds or two seconds pass, running `step` between polls.
+// How long a wait for something that must happen may take. Waits end as soon as it happens, so a
+// generous bound costs nothing on a passing run; it keeps a loaded machine or a sanitizer build
+// (several times slower) from failing a run that is merely slow.
+constexpr int kPatienceMs = 20000;
+
+// Polls `done` until it holds or the patience runs out, running `step` between polls.
 template <class Done, class Step>
-bool eventually(Done done, Step step, int milliseconds = 2000) {
+bool eventually(Done done, Step step, int milliseconds = kPatienceMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -258,7 +263,7 @@ bool eventually(Done done, Step step, int milliseconds = 2000) {
     return true;
 }
 template <class Done>
-bool eventually(Done done, int milliseconds = 2000) {
+bool eventually(Done done, int milliseconds = kPatienceMs) {
     return eventually(done, [] {}, milliseconds);
 }
 

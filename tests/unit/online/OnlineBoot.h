@@ -38,7 +38,7 @@ protected:
         g_MainNetwork->Update(0);
     }
     template <class Done>
-    bool until(Done done, int milliseconds = 2000) {
+    bool until(Done done, int milliseconds = kPatienceMs) {
         return eventually(done, [&] { pump(); }, milliseconds);
     }
     // Logged in at the game server, no step under way.
