@@ -1,5 +1,5 @@
 // The title menu: what it offers for each state of the save, and its wait for the cloud decision.
-#include "FrameworkFixture.h"
+#include "FrontEndFixture.h"
 #include "core/c_Sprite.h"
 #include "core/ui/c_InterfaceLabel.h"
 #include "screens/story/c_MainMenu.h"
@@ -28,39 +28,16 @@ std::string titleLayout() {
     return "<root><buttons>" + buttons + "</buttons><texts>" + texts + "</texts></root>";
 }
 
-class TitleMenu : public fw::Fixture {
+class TitleMenu : public fe::Fixture {
 protected:
-    void SetUp() override {
-        Fixture::SetUp();
-        writeAsset("tolm_scenes/mainmenu.data", titleLayout());
-        makeManager();
-        m_boot = new Vantor();
-        m_boot->m_CloudStatus = 1;
-        g_Vantor = m_boot;
-        m_manager->SwitchTo("introscreen");
-        settle();
-        m_manager->RemoveAllMenus();
-        step();
-    }
-    void TearDown() override {
-        g_Vantor = nullptr;
-        Fixture::TearDown();
-        m_boot->release();
-    }
-    c_MainMenu* open() {
-        m_manager->RemoveAllMenus();
-        step();
-        m_manager->PushMenu("mainmenu", 0, 0, false, nullptr);
-        step();
-        return dynamic_cast<c_MainMenu*>(m_manager->Find("mainmenu"));
-    }
+    TitleMenu() : fe::Fixture("mainmenu", titleLayout()) {}
+    c_MainMenu* open() { return fe::Fixture::open<c_MainMenu>(); }
     static bool shown(c_MainMenu* m, const char* name) {
         if (vx::Node* b = m->FindButton(name)) return b->isVisible();
         if (vx::Node* l = m->FindLabel(name)) return l->isVisible();
         ADD_FAILURE() << name << " is not in the layout";
         return false;
     }
-    Vantor* m_boot = nullptr;
 };
 
 struct s_TitleCase {
