@@ -1,8 +1,10 @@
 #include "app/c_GameCatalogueLinks.h"
 
+#include "app/Vantor.h"
 #include "game/c_Game.h"
 #include "player/c_Player.h"
 #include "screens/hud/c_MainInterface.h"
+#include "screens/story/c_Dialog.h"
 #include "world/c_Map.h"
 #include "world/c_Tile.h"
 
@@ -73,6 +75,22 @@ bool c_GameCatalogueLinks::SameAnimation(const char* animation) {
     return g_Player && animation && g_Player->SameAnimation(animation);
 }
 
+void c_GameCatalogueLinks::ShowReward(int object) {
+    if (c_Dialog* dialog = c_Dialog::Completing()) dialog->ShowReward(object);
+}
+
 void c_GameCatalogueLinks::SetExplanation(const char* text, int item) {
     if (g_Game && g_Game->m_MainInterface) g_Game->m_MainInterface->SetExplanation(text, item, -1, true, false);
+}
+
+void c_GameCatalogueLinks::AutoEquip(int object) {
+    if (g_Player) g_Player->AutoEquip(object);
+}
+
+void c_GameCatalogueLinks::LearnedRecipe(int recipe) {
+    if (g_Player) g_Player->LearnedRecipe(recipe);
+}
+
+void c_GameCatalogueLinks::SendScore() {
+    if (g_Vantor) g_Vantor->SendScore();
 }

@@ -18,4 +18,9 @@ public:
     bool PlayerTile(int& column, int& row) override;
     bool SameAnimation(const char* animation) override;
     void SetExplanation(const char* text, int item) override;
+    // The reward flies from the dialog completing its quest (never from whatever screen is on top).
+    void ShowReward(int object) override;
+    void AutoEquip(int object) override;
+    void LearnedRecipe(int recipe) override;
+    void SendScore() override;
 };

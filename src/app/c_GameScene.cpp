@@ -69,6 +69,8 @@ c_GameScene::~c_GameScene() {
 bool c_GameScene::init() {
     // The catalogues, the clock and the game data file.
     if (!c_Game::init()) return false;
+    // A save may wear pieces this catalogue no longer has.
+    c_Player::DropUnknownEquipment();
 
     g_Player = new c_Player();
     g_Player->Init();

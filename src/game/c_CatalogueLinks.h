@@ -79,6 +79,10 @@ public:
         return false;
     }
 
+    // ---- Online ----
+    // Sends the player's score to the game server (a hardcore run that ended).
+    virtual void SendScore() {}
+
     // ---- Sound, texts ----
     virtual void PlaySound(const char* name, int volume);
     virtual const char* GetString(const char* key);

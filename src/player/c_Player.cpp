@@ -227,27 +227,22 @@ bool c_Player::advance(float dt) {
 
 void c_Player::arrived() {
     m_Moving = false;
+    const int leftX = m_PlayerPosX, leftY = m_PlayerPosY;
     m_PlayerPosX = m_TargetX;
     m_PlayerPosY = m_TargetY;
+    EnterTile(leftX, leftY);
     c_Map* map = currentMap();
-    if (g_UserData) {
-        g_UserData->SetPos(m_PlayerPosX, m_PlayerPosY);
-        if (map && g_Game && map == g_Game->m_MainMap) {
-            g_UserData->OutsideMapPosX = m_PlayerPosX;
-            g_UserData->OutsideMapPosY = m_PlayerPosY;
-        }
-    }
-    UpdateFog();
-    if (!map) return;
-    map->ReloadTiles(m_PlayerPosX, m_PlayerPosY, false);
-    map->HideUnhideNPCs(false);
-    if (g_Game) g_Game->SetAmbient();
-    const c_Tile* here = map->TileAt(m_PlayerPosX, m_PlayerPosY);
+    const c_Tile* here = map ? map->TileAt(m_PlayerPosX, m_PlayerPosY) : nullptr;
     if (here && here->Sleep && !m_AutoMoving) Sleep();
 }
 
 void c_Player::update(float dt) {
     c_Sprite::update(dt);
+    walk(dt);
+    UpdateActions(dt);
+}
+
+void c_Player::walk(float dt) {
     const bool held = m_MovingByKey && (m_KeyDirectionX != 0 || m_KeyDirectionY != 0);
     if (m_SaveRequested && !m_Moving && !held) {
         m_SaveRequested = false;
@@ -305,70 +300,3 @@ void c_Player::ForceMovePlayer(int column, int row, bool keepFacing) {
     m_AutoMoving = true;
     m_KeepDirection = keepFacing;
 }
-
-void c_Player::Sleep() {
-    if (m_SleepIcon) {
-        m_SleepIcon->SetImage(g_UserData && !g_UserData->IntroCompleted ? "sleep_007" : "sleep");
-        m_SleepIcon->setPosition(0, -40);
-    }
-    SetAllImage("Arret_Devant", true);
-    m_Sleeping = true;
-    SetSleepVisible(true);
-    // The home bed is where the hero wakes again after fainting.
-    if (g_UserData && currentMap() && currentMap()->getName() == "0_house1") {
-        g_UserData->RespawnMap = "0_house1";
-        g_UserData->RespawnPositionX = 10;
-        g_UserData->RespawnPositionY = 11;
-        g_UserData->SaveUserData();
-    }
-}
-
-bool c_Player::TalkToNPC(int column, int row) {
-    c_Map* map = currentMap();
-    const c_Tile* there = map ? map->TileAt(column, row) : nullptr;
-    if (!there || !there->m_SpecialInfo || !there->m_SpecialInfo->m_NPC) return false;
-    // A wall on the shared side of two neighbouring tiles keeps them apart.
-    const int dx = column - m_PlayerPosX, dy = row - m_PlayerPosY;
-    if (std::abs(dx) + std::abs(dy) == 1) {
-        const int d = dx == 1 ? 1 : dx == -1 ? 3 : dy == 1 ? 2 : 0;
-        const c_Tile* here = map->TileAt(m_PlayerPosX, m_PlayerPosY);
-        if ((here && here->Wall(d)) || there->Wall((d + 2) % 4)) return false;
-    }
-    const c_NPC* npc = there->m_SpecialInfo->m_NPC;
-    if (!g_SceneManager) return false;
-    if (npc->m_ShopKind == c_NPC::kShop) {
-        g_SceneManager->PushMenu("menunpcshop", npc->id, 0, false, nullptr);
-        return true;
-    }
-    const int quest = npc->GetQuest();
-    if (quest < 0) return false;
-    g_SceneManager->PushMenu("dialog", quest, 0, false, nullptr);
-    return true;
-}
-
-void c_Player::UpdateFog() {
-    c_Map* map = currentMap();
-    if (!map || map->id == -1 || !g_UserData) return;
-    for (int i = -4; i <= 4; ++i)
-        for (int j = -4; j <= 3; ++j) {
-            const int c = m_PlayerPosX + i, r = m_PlayerPosY + j;
-            if (!map->InGrid(c, r)) continue;
-            if (uint8_t* cell = g_UserData->DiscoveredCell(map->id, c, r)) *cell = 1;
-        }
-}
-
-void c_Player::SetBeep() {}
-
-void c_Player::SetFallSound() {
-    if (g_Sound) g_Sound->SetFall(0, "Fall");
-}
-
-void c_Player::GetAttacked(int damage, c_MonsterList*, bool) {
-    if (g_UserData && damage > 0) g_UserData->SetHp(std::max(0, g_UserData->Hp - damage));
-}
-
-// Combat, tools and condition tiles come with the character.
-void c_Player::Action(bool) {}
-bool c_Player::PlaceItem(int) { return false; }
-void c_Player::UseBow() {}
-void c_Player::UseSpell() {}

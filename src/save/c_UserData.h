@@ -211,6 +211,16 @@ public:
     // False for the rest of the run after a save that could not be read at start-up: it stays as
     // it is, and nothing is written in its place.
     bool CanSave() const { return !m_SaveBlocked; }
+    // While held, a save asked for is put off until the last hold ends: one event that changes
+    // several things is written once, and never half done. ReleaseSaves says whether a save was
+    // asked for meanwhile; the caller then saves (or puts it off further).
+    void HoldSaves() { ++m_SaveHolds; }
+    bool ReleaseSaves() {
+        if (m_SaveHolds > 0 && --m_SaveHolds > 0) return false;
+        const bool asked = m_SaveHeldBack;
+        m_SaveHeldBack = false;
+        return asked;
+    }
 
     // ---- New game, reset and cloud payload ----
     // A new game keeping settings, records, totals and account. challenge 0 normal, 1 challenge,
@@ -282,6 +292,8 @@ private:
     bool m_RefusalReported = false;      // one report of a state the check refuses per run
     bool m_UnreadSaveInPlace = false;    // a damaged save still sits at save.db: moved aside first
     bool m_SaveBlocked = false;          // a save that could not be read sits at save.db: no writes
+    int m_SaveHolds = 0;                 // HoldSaves not yet released
+    bool m_SaveHeldBack = false;         // a save was asked for while held
     struct s_Upload {
         int64_t time;  // LastBackup once the service confirms it
         int progress;  // the progress it carries

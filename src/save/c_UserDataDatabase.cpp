@@ -368,6 +368,10 @@ void c_UserData::ShowPendingWarning() {
 }
 
 void c_UserData::SaveUserData() {
+    if (m_SaveHolds > 0) {
+        m_SaveHeldBack = true;
+        return;
+    }
     c_SaveLinks& links = c_SaveLinks::current();
     vx::Journal& journal = vx::Journal::get("save");
     const std::string path = savePath();

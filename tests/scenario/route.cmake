@@ -41,6 +41,19 @@ route_scenario(into_cave 6_cave 0_glimmer_cave 4 27
 route_scenario(cave_death 7_cave_death mainmap 66 14 "Hp=\"90\"" "\n        - c_Sprite visible pos=-3584,1196 "
   "Died Label hidden")
 
+# The first dialog of the route: leaving the house the hero thinks about the dark waystone. A
+# second after it opened the text is still typing (one character each 0.04 s) over the paused game;
+# the route above closes it with the back key and walks on.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/stone_dialog.script stone_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/stone_dialog.script)
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_3_house_out.script to_stone_text)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_stone_dialog.script "${to_stone_text}${stone_text}")
+vantor_scenario(route_stone_dialog
+  ARGS --backend null --seed 1 --script ${R}_stone_dialog.script --dump-tree
+  RC 0
+  EXPECT "\n    dialog c_Dialog visible" "DialogText c_InterfaceLabel visible [^\n]*\"Brindle Vale\\. The old"
+  REJECT "scenario: wait" "Brindle Vale\\. The old waystone by our house is dark, just as the letter says\\.\"")
+
 # Day turns to night: the hero sleeps in his bed from the morning into the night (the bed is his
 # revival place from then on), walks out, and the night lies over the vale.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/night_in_bed.script night_text)

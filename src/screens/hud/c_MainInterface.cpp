@@ -31,3 +31,10 @@ void c_MainInterface::SetFood(bool allowObject2) {
     if (best == -1 && g_UserData->m_BigData.m_NbInventory[kBerries] != -1) best = kBerries;
     g_UserData->FoodItem = best;
 }
+
+// ---- Called by the player's actions (stand-ins) ----
+void c_MainInterface::ShowHand(float, float, bool) { m_HandShown = true; }
+void c_MainInterface::HideHand() { m_HandShown = false; }
+void c_MainInterface::SetBeep(float rate) { m_BeepRate = rate; }
+void c_MainInterface::ShowSeedSelector() { m_SeedSelectorOpen = true; }
+// ---- end of the player's calls ----

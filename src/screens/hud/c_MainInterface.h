@@ -34,6 +34,22 @@ public:
     // Shows the icons of the timed spells that run. Stand-in: nothing.
     void SetSpellInterface();
 
+    // ---- Called by the player's actions. Stand-ins until the HUD comes: they keep what they are
+    // told, for the HUD to show. ----
+    // The pointing hand at (x, y) in screen points (turned: rotated a quarter).
+    void ShowHand(float x, float y, bool turned);
+    void HideHand();
+    // The metal detector's beeps a second (0: off).
+    void SetBeep(float rate);
+    // Opens the seed selector.
+    void ShowSeedSelector();
+    float m_BeepRate = 0;
+    bool m_HandShown = false;
+    bool m_SeedSelectorOpen = false;
+    float m_SpellCooldown = 0;     // seconds until a spell may be cast again
+    float m_ExclamationTimer = 0;  // the new-recipe mark's animation
+    // ---- end of the player's calls ----
+
     // Seconds until eating is allowed again.
     float m_EatCooldown = 0;
     std::vector<int> m_FoodItems;

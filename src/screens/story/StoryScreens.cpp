@@ -8,6 +8,7 @@
 #include "game/c_Game.h"
 #include "platform/Application.h"
 #include "save/c_UserData.h"
+#include "screens/story/c_Dialog.h"
 #include "screens/story/c_MainMenu.h"
 #include "screens/story/c_NewGame.h"
 
@@ -136,5 +137,6 @@ void registerFrontEnd() {
 
 void RegisterStoryScreens() {
     registerFrontEnd();
+    c_ScreenFactory::Register("dialog", &c_Dialog::create);
     registerSettings();
 }

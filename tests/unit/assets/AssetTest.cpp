@@ -692,6 +692,13 @@ const CodeName kCodeNames[] = {
     {CodeName::Sound, "sound_push_button"},
     // the jump between waystones: its light on the cell and above it, its sound; the maps' music
     {CodeName::Image, "8000"}, {CodeName::Image, "8001"}, {CodeName::Sound, "teleport"},
+    // the dialog: its boxes by line count, the board, the thinking bubble; the death popup's gold
+    {CodeName::Image, "menu_background_3"}, {CodeName::Image, "menu_background_4"},
+    {CodeName::Image, "menu_background_5"}, {CodeName::Image, "menu_background_6"},
+    {CodeName::Image, "menu_background_7"}, {CodeName::Image, "menu_background_8"},
+    {CodeName::Image, "board"}, {CodeName::Image, "self_thinking"}, {CodeName::Image, "item_150_5"},
+    {CodeName::Text, "New Quest"}, {CodeName::Text, "Interface_17"}, {CodeName::Text, "Interface_108"},
+    {CodeName::Text, "Interface_21"}, {CodeName::Text, "Interface_22"},
 };
 
 class ShippedAssets : public ::testing::Test {
@@ -797,7 +804,8 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
         ++checked;
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
-    EXPECT_EQ(byKind["screen layout"], 24u);  // "menu", "mainmenu", "interface" and the 21 popups
+    // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused" and "popupdiewatchmovie"
+    EXPECT_EQ(byKind["screen layout"], 27u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})
