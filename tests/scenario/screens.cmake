@@ -36,12 +36,14 @@ vantor_scenario(title_texts_french
   EXPECT "\"Chargement...\"" "menu_continue c_InterfaceLabel hidden[^\n]*\"Continuer\""
          "menu_play c_InterfaceLabel visible[^\n]*\"Nouvelle partie\"")
 set(no_french ${CMAKE_BINARY_DIR}/scenario_assets/no_french)
+# The copy is the whole asset root: made again whenever any shipped source changes, not only the texts.
+file(GLOB_RECURSE shipped_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 add_custom_command(OUTPUT ${no_french}/tolm_scenes/text.data
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${VANTOR_ASSET_DIR} ${no_french}
   COMMAND ${CMAKE_COMMAND} -E remove -f ${no_french}/tolm_scenes/text.datac
   COMMAND ${CMAKE_COMMAND} -DIN=${VANTOR_ASSET_DIR}/tolm_scenes/text.data -DOUT=${no_french}/tolm_scenes/text.data
           -DLANGUAGE=french -P ${CMAKE_CURRENT_SOURCE_DIR}/StripLanguage.cmake
-  DEPENDS vantor_assets ${VANTOR_ASSET_DIR}/tolm_scenes/text.data
+  DEPENDS vantor_assets ${VANTOR_ASSET_DIR}/tolm_scenes/text.data ${shipped_sources}
   COMMENT "Asset root without French texts"
   VERBATIM)
 add_custom_target(scenario_assets_no_french ALL DEPENDS ${no_french}/tolm_scenes/text.data)
