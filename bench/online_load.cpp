@@ -230,18 +230,22 @@ struct EchoServer {
     }
 };
 
+// Our client and the bare socket, both connected to the echo server.
+void connectBoth(Network& client, asio::ip::tcp::socket& bare, uint16_t port) {
+    client.Start("127.0.0.1", port);
+    while (!client.IsReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bare.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    bare.set_option(asio::ip::tcp::no_delay(true));
+}
+
 void BM_ClientRoundTrip(benchmark::State& state) {
     EchoServer echo;
     Network client;
     Last last;
     client.m_pListener = &last;
-    client.Start("127.0.0.1", echo.port());
-    while (!client.IsReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
     asio::io_context bareContext;
     asio::ip::tcp::socket bare(bareContext);
-    bare.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), echo.port()));
-    bare.set_option(asio::ip::tcp::no_delay(true));
+    connectBoth(client, bare, echo.port());
 
     Message score(1001);
     for (int32_t v : {1, 2, 3, 4, 5, 6, 7, 8}) score.PushInt(v);
@@ -276,13 +280,9 @@ void BM_ClientFrameCost(benchmark::State& state) {
     Network client;
     Counting counting;
     client.m_pListener = &counting;
-    client.Start("127.0.0.1", echo.port());
-    while (!client.IsReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
     asio::io_context bareContext;
     asio::ip::tcp::socket bare(bareContext);
-    bare.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), echo.port()));
-    bare.set_option(asio::ip::tcp::no_delay(true));
+    connectBoth(client, bare, echo.port());
 
     const Message keepAlive(50);
     Message score(1001);
