@@ -98,3 +98,8 @@ if(TARGET vx_backend_sdl)
   set_tests_properties(scenario_window_vale_by_day scenario_window_vale_by_night
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
 endif()
+
+# The title's Continue runs start from the save the new game leaves.
+set_property(TEST scenario_route_new_game APPEND PROPERTY FIXTURES_SETUP new_game_save)
+set_tests_properties(scenario_fade_to_game_before_black scenario_fade_to_game_black scenario_fade_to_game_clear
+                     scenario_continue_after_waiting_for_the_title PROPERTIES FIXTURES_REQUIRED new_game_save)

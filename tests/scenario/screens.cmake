@@ -5,20 +5,20 @@
 # references at interface scales 1, 2 and 4.
 vantor_scenario(title_layout_small
   ARGS --backend null --size 800x480 --frames 500 --dump-tree
-  EXPECT "button_continue c_InterfaceTouch visible pos=400,310 scale=1,1"
+  EXPECT "play_background c_InterfaceTouch visible pos=400,294 scale=1,1" "continue_background c_InterfaceTouch hidden pos=400,310"
          "button_about c_InterfaceTouch visible pos=710,456 scale=1,1"
-         "menu_progress c_InterfaceLabel visible pos=480,44 scale=1,1"
-         "mainmenu_background c_InterfaceTouch visible pos=0,480 scale=0.62,0.67")
+         "menu_progress c_InterfaceLabel hidden pos=480,44 scale=1,1"
+         "background c_InterfaceTouch visible pos=0,480 scale=0.62,0.67")
 vantor_scenario(title_layout_large
   ARGS --backend null --size 2560x1440 --frames 500 --dump-tree
-  EXPECT "button_continue c_InterfaceTouch visible pos=1280,860 scale=2,2"
+  EXPECT "play_background c_InterfaceTouch visible pos=1280,828 scale=2,2"
          "button_about c_InterfaceTouch visible pos=2380,1392 scale=2,2"
-         "menu_progress c_InterfaceLabel visible pos=1920,88 scale=2,2")
+         "menu_progress c_InterfaceLabel hidden pos=1920,88 scale=2,2")
 vantor_scenario(title_layout_4k
   ARGS --backend null --size 3840x2160 --frames 500 --dump-tree
-  EXPECT "button_continue c_InterfaceTouch visible pos=1920,1360 scale=4,4"
+  EXPECT "play_background c_InterfaceTouch visible pos=1920,1296 scale=4,4"
          "button_about c_InterfaceTouch visible pos=3480,2064 scale=4,4"
-         "mainmenu_title c_InterfaceTouch visible pos=1920,1696 scale=4,4")
+         "Title c_InterfaceTouch visible pos=1920,1696 scale=4,4" "continue_background c_InterfaceTouch hidden pos=1920,1360")
 
 # The title music fades in from silence over 3.5 s to the level of its curve (50 -> 85 %).
 vantor_scenario(title_music_fade
@@ -33,8 +33,8 @@ vantor_scenario(title_music_mono
 # Texts in the device language, and English when the catalogue has no texts for it.
 vantor_scenario(title_texts_french
   ARGS --backend null --frames 450 --lang 2 --dump-tree
-  EXPECT "\"Chargement...\"" "button_continue_text c_InterfaceLabel visible[^\n]*\"Continuer\""
-         "button_play_text c_InterfaceLabel visible[^\n]*\"Nouvelle partie\"")
+  EXPECT "\"Chargement...\"" "menu_continue c_InterfaceLabel hidden[^\n]*\"Continuer\""
+         "menu_play c_InterfaceLabel visible[^\n]*\"Nouvelle partie\"")
 set(no_french ${CMAKE_BINARY_DIR}/scenario_assets/no_french)
 add_custom_command(OUTPUT ${no_french}/tolm_scenes/text.data
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${VANTOR_ASSET_DIR} ${no_french}
@@ -47,8 +47,8 @@ add_custom_command(OUTPUT ${no_french}/tolm_scenes/text.data
 add_custom_target(scenario_assets_no_french ALL DEPENDS ${no_french}/tolm_scenes/text.data)
 vantor_scenario(title_texts_fallback
   ARGS --backend null --frames 450 --lang 2 --data ${no_french} --dump-tree
-  EXPECT "\"Loading...\"" "button_continue_text c_InterfaceLabel visible[^\n]*\"Continue\""
-         "button_exit_text c_InterfaceLabel visible[^\n]*\"Quit\""
+  EXPECT "\"Loading...\"" "menu_continue c_InterfaceLabel hidden[^\n]*\"Continue\""
+         "exit_text c_InterfaceLabel visible[^\n]*\"Quit\""
   REJECT "\"Continuer\"" "_text c_InterfaceLabel visible[^\n]*\" \" font")
 
 # A tap reaches the title's buttons ("Settings" opens the plain menu) and Escape closes the menu.

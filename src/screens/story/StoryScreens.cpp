@@ -111,10 +111,32 @@ void registerSettings() {
         true);
 }
 
+// ---- The front end: the title menu and the new game ----
+void registerFrontEnd() {
+    using R = c_ActionRouter;
+    c_ScreenFactory::Register("mainmenu", &c_MainMenu::create);
+    c_ScreenFactory::Register("newgame", &c_NewGame::create);
+    // Each acts on the open new-game screen, and only while one is open.
+    const std::pair<const char*, void (*)(c_NewGame&)> newGameActions[] = {
+        {"ToggleHardcore", [](c_NewGame& s) { s.ToggleHardcore(); }},
+        {"CheckNormalGame", [](c_NewGame& s) { s.CheckNormalGame(); }},
+        {"CheckChallengeGame", [](c_NewGame& s) { s.CheckChallengeGame(); }},
+        {"CreateNewGame", [](c_NewGame& s) { s.CreateNewGame(false); }},
+    };
+    for (const auto& [action, run] : newGameActions) {
+        R::RegisterRelease(action, [run = run](const s_TouchContext&) {
+            if (auto* screen = R::OpenScreenAs<c_NewGame>("newgame")) run(*screen);
+            click();
+            return e_Release::Consumed;
+        });
+    }
+}
+// ---- end of the front end ----
+
 }  // namespace
 
 void RegisterStoryScreens() {
-    c_ScreenFactory::Register("mainmenu", &c_MainMenu::create);
+    registerFrontEnd();
     c_ScreenFactory::Register("dialog", &c_Dialog::create);
     registerSettings();
 }
