@@ -12,6 +12,15 @@
 //                              same iteration, the limit: a bare asio socket writing the same frame
 //                              and reading the reply from the same server. ratio_p50 and ratio_p99
 //                              are the subject's over the limit's; the target is 2 or below.
+//   BM_ClientFrameCost         what the frame thread pays per frame on a busy connection: a
+//                              keep-alive and a score handed to our client's Send, then one Update
+//                              taking what has arrived, while the server answers every message with
+//                              a burst of rank replies. Beside it, in the same iteration, the same
+//                              frame done with a bare asio socket on the frame thread: both
+//                              messages written, then every reply that has arrived read and split
+//                              into messages. Frames are a millisecond or so apart (the rest of the
+//                              frame is not timed). ratio_p50 and ratio_p99 are ours over the bare
+//                              one; taken_per_frame shows both took the same stream.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
@@ -153,17 +162,33 @@ void BM_ServerHolds2000Clients(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerHolds2000Clients)->Arg(2000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Answers every frame it reads with the same canned rank reply.
+// The subject's and the limit's p50 and p99 times, and the subject's over the limit's.
+void reportRatios(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& limit) {
+    auto at = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+    };
+    const double o50 = at(ours, 0.5), l50 = at(limit, 0.5), o99 = at(ours, 0.99), l99 = at(limit, 0.99);
+    state.counters["ours_p50_us"] = o50 * 1e6;
+    state.counters["limit_p50_us"] = l50 * 1e6;
+    state.counters["ours_p99_us"] = o99 * 1e6;
+    state.counters["limit_p99_us"] = l99 * 1e6;
+    state.counters["ratio_p50"] = l50 > 0 ? o50 / l50 : 0;
+    state.counters["ratio_p99"] = l99 > 0 ? o99 / l99 : 0;
+}
+
+// Answers every frame it reads with the same canned rank reply, `burst` times over.
 struct EchoServer {
     asio::io_context context;
     asio::ip::tcp::acceptor acceptor{context, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
     std::vector<uint8_t> reply;
     std::thread thread;
 
-    EchoServer() {
+    explicit EchoServer(int burst = 1) {
         Message r(2001);
         for (int32_t v : {1, 2, 3, 4}) r.PushInt(v);
-        reply = r.Wire();
+        const std::vector<uint8_t> one = r.Wire();
+        for (int i = 0; i < burst; ++i) reply.insert(reply.end(), one.begin(), one.end());
         Accept();
         thread = std::thread([this] { context.run(); });
     }
@@ -205,18 +230,22 @@ struct EchoServer {
     }
 };
 
+// Our client and the bare socket, both connected to the echo server.
+void connectBoth(Network& client, asio::ip::tcp::socket& bare, uint16_t port) {
+    client.Start("127.0.0.1", port);
+    while (!client.IsReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bare.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    bare.set_option(asio::ip::tcp::no_delay(true));
+}
+
 void BM_ClientRoundTrip(benchmark::State& state) {
     EchoServer echo;
     Network client;
     Last last;
     client.m_pListener = &last;
-    client.Start("127.0.0.1", echo.port());
-    while (!client.IsReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
     asio::io_context bareContext;
     asio::ip::tcp::socket bare(bareContext);
-    bare.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), echo.port()));
-    bare.set_option(asio::ip::tcp::no_delay(true));
+    connectBoth(client, bare, echo.port());
 
     Message score(1001);
     for (int32_t v : {1, 2, 3, 4, 5, 6, 7, 8}) score.PushInt(v);
@@ -236,19 +265,75 @@ void BM_ClientRoundTrip(benchmark::State& state) {
         ours.push_back(seconds(t1 - t0));
         limit.push_back(seconds(t2 - t1));
     }
-    auto at = [](std::vector<double> v, double q) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-    };
-    const double o50 = at(ours, 0.5), l50 = at(limit, 0.5), o99 = at(ours, 0.99), l99 = at(limit, 0.99);
-    state.counters["ours_p50_us"] = o50 * 1e6;
-    state.counters["limit_p50_us"] = l50 * 1e6;
-    state.counters["ours_p99_us"] = o99 * 1e6;
-    state.counters["limit_p99_us"] = l99 * 1e6;
-    state.counters["ratio_p50"] = l50 > 0 ? o50 / l50 : 0;
-    state.counters["ratio_p99"] = l99 > 0 ? o99 / l99 : 0;
+    reportRatios(state, ours, limit);
 }
 BENCHMARK(BM_ClientRoundTrip)->Iterations(20000)->UseRealTime();
+
+struct Counting : NetworkListener {
+    int64_t taken = 0;
+    void OnMessage(const std::shared_ptr<owned_message>&) override { ++taken; }
+};
+
+void BM_ClientFrameCost(benchmark::State& state) {
+    const int burst = static_cast<int>(state.range(0));
+    EchoServer echo(burst);
+    Network client;
+    Counting counting;
+    client.m_pListener = &counting;
+    asio::io_context bareContext;
+    asio::ip::tcp::socket bare(bareContext);
+    connectBoth(client, bare, echo.port());
+
+    const Message keepAlive(50);
+    Message score(1001);
+    for (int32_t v : {1, 2, 3, 4, 5, 6, 7, 8}) score.PushInt(v);
+    const std::vector<uint8_t> keepAliveFrame = keepAlive.Wire(), scoreFrame = score.Wire();
+    // The bare client's bytes read and not yet split into messages.
+    std::vector<uint8_t> pending;
+    std::vector<uint8_t> chunk(64 * 1024);
+    int64_t bareTaken = 0;
+
+    std::vector<double> ours, limit;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        client.Send(std::make_shared<Message>(keepAlive));
+        client.Send(std::make_shared<Message>(score));
+        client.Update(0);
+        const auto t1 = Clock::now();
+        asio::write(bare, asio::buffer(keepAliveFrame));
+        asio::write(bare, asio::buffer(scoreFrame));
+        if (const size_t ready = bare.available()) {
+            const size_t got = bare.read_some(asio::buffer(chunk.data(), std::min(ready, chunk.size())));
+            pending.insert(pending.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+            size_t at = 0;
+            while (pending.size() - at >= 8) {
+                const uint32_t length = uint32_t{pending[at + 4]} << 24 | uint32_t{pending[at + 5]} << 16 |
+                                        uint32_t{pending[at + 6]} << 8 | pending[at + 7];
+                if (pending.size() - at < 8 + length) break;
+                std::vector<uint8_t> body(pending.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                                          pending.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+                benchmark::DoNotOptimize(body.data());
+                ++bareTaken;
+                at += 8 + length;
+            }
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        const auto t2 = Clock::now();
+        ours.push_back(seconds(t1 - t0));
+        limit.push_back(seconds(t2 - t1));
+        // The rest of the frame: the stream's next burst arrives meanwhile, for both clients.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double frames = static_cast<double>(std::max<size_t>(ours.size(), 1));
+    const double oursTaken = static_cast<double>(counting.taken);
+    client.Close();
+    reportRatios(state, ours, limit);
+    state.counters["ours_taken_per_frame"] = oursTaken / frames;
+    state.counters["limit_taken_per_frame"] = static_cast<double>(bareTaken) / frames;
+}
+// Each frame's two messages answered by 8 replies: 16 messages come in per frame, a frame a
+// millisecond or so.
+BENCHMARK(BM_ClientFrameCost)->Arg(8)->Iterations(5000)->UseRealTime();
 
 }  // namespace
 
