@@ -356,6 +356,8 @@ void BM_MapSwitch(benchmark::State& state) {
     state.counters["back_p50_ms"] = median(back) * 1e3;
     state.counters["back_p99_ms"] = percentile(back, 0.99) * 1e3;
     state.counters["libraries_p50_ms"] = median(limits) * 1e3;
+    // The disk's sync sets the tail of both: a slow switch beside a slow baseline is the disk's.
+    state.counters["libraries_p99_ms"] = percentile(limits, 0.99) * 1e3;
     state.counters["ratio_p50"] = median(limits) > 0 ? median(into) / median(limits) : 0;
     game->release();
     g_Game = nullptr;

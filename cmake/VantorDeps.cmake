@@ -15,8 +15,15 @@ target_include_directories(vantor_rapidxml SYSTEM INTERFACE ${RAPIDXML_INCLUDE_D
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(vantor_asio INTERFACE)
 target_include_directories(vantor_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
-target_compile_definitions(vantor_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# asio picks aligned_alloc or operator new by a library macro that only some headers define before
+# it looks, so two files could allocate and free handler memory differently: one way everywhere.
+target_compile_definitions(vantor_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(vantor_asio INTERFACE Threads::Threads)
+# gcc warns that ThreadSanitizer does not model the fence asio's reference counts use; the count's
+# release decrement is what the sanitizer checks, and the suite runs clean with it.
+if(VANTOR_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(vantor_asio INTERFACE -Wno-tsan)
+endif()
 
 # The window backend: SDL2 + SDL2_mixer + OpenGL ES 2.0 through EGL (VANTOR_SDL OFF: the null
 # backend alone, as for the cross builds).

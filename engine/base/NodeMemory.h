@@ -16,7 +16,8 @@
 
 namespace vx::node_memory {
 
-// A block of at least `size` bytes, 16-aligned; nullptr when the system has no memory left.
+// A block of at least `size` bytes, aligned as the general allocator aligns (for std::max_align_t:
+// 16 bytes on 64-bit systems, 8 on 32-bit ARM); nullptr when the system has no memory left.
 void* allocate(std::size_t size) noexcept;
 // Gives back a block from allocate(size), with the same size.
 void release(void* block, std::size_t size) noexcept;

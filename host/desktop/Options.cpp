@@ -34,6 +34,7 @@ const char* usageText() {
            "  --lang N             device language code (0 English, 1 Chinese, 2 French, ...)\n"
            "  --profile FILE       device profile for the Java-side answers (keyboard, API level,\n"
            "                       connectivity, RAM)\n"
+           "  --login-server H[:P] the login server's host and port (default 127.0.0.1:5000)\n"
            "  --dump-tree          print the node tree when the run ends\n"
            "  --log LIST           print these logs as they happen: audio,http,java,stats,device\n"
            "  --screenshot FILE    save the last frame as PNG (window backend only)\n"
@@ -112,6 +113,23 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!path(o.script)) return false;
         } else if (a == "--profile") {
             if (!path(o.profile)) return false;
+        } else if (a == "--login-server") {
+            if (!value(v)) return false;
+            const size_t colon = v.rfind(':');
+            std::string host = v;
+            if (colon != std::string::npos && v.find(':') == colon) {
+                host = v.substr(0, colon);
+                if (!toInt64(v.substr(colon + 1), 1, 65535, n)) {
+                    error = "--login-server takes HOST or HOST:PORT with a port of 1 to 65535, not \"" + v + "\"";
+                    return false;
+                }
+                o.loginPort = static_cast<uint16_t>(n);
+            }
+            if (host.empty()) {
+                error = "--login-server was given no host";
+                return false;
+            }
+            o.loginHost = host;
         } else if (a == "--log") {
             if (!value(o.logs)) return false;
         } else if (a == "--screenshot") {

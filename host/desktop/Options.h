@@ -19,6 +19,9 @@ struct Options {
     std::string script;
     int language = -1;
     std::string profile;
+    // The login server; empty host: the built-in default (127.0.0.1, port 5000).
+    std::string loginHost;
+    uint16_t loginPort = 5000;
     bool dumpTree = false;
     std::string logs;  // comma-separated journal names
     std::string screenshot;

@@ -16,6 +16,7 @@
 #include "c_DesktopAchievements.h"
 #include "core/c_SceneManager.h"
 #include "game/c_Game.h"
+#include "online/OnlineSettings.h"
 #include "player/c_Player.h"
 #include "world/c_Map.h"
 
@@ -118,6 +119,10 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(save, ec)) return fail("cannot create the save folder " + save);
 
     if (!opt.logs.empty()) vx::Journal::echo(opt.logs);
+    if (!opt.loginHost.empty()) {
+        g_OnlineSettings.m_LoginHost = opt.loginHost;
+        g_OnlineSettings.m_LoginPort = opt.loginPort;
+    }
 
     // The Java side's answers on the desktop come from the device profile.
     vx::DeviceProfile profile;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/Log.h"
+#include "app/GameNetworkListener.h"
 #include "app/MainCloudListener.h"
 #include "app/c_GameScene.h"
 #include "app/c_IntroScreen.h"
@@ -34,10 +35,6 @@ constexpr int kLoadingSteps = 181;
 constexpr float kBarZ = 10;
 constexpr int kUpkeepEvery = 5;
 constexpr int kConnectivityEvery = 300;
-constexpr float kKeepAliveSeconds = 60;
-constexpr float kConnectionSeconds = 24;
-constexpr float kStuckBelowSeconds = 12;
-constexpr uint16_t kMessageKeepAlive = 50;
 
 void addSheet(const char* plist) { vx::SpriteFrameCache::instance().addSpriteFramesWithFile(plist); }
 
@@ -327,55 +324,6 @@ void Vantor::AskConnectivity() {
     m_InternetConnected = online;
 }
 
-void Vantor::NetworkUpkeep(float dt) {
-    m_KeepAliveTimer += dt;
-    if (m_KeepAliveTimer > kKeepAliveSeconds) {
-        auto msg = std::make_shared<Message>(kMessageKeepAlive);
-        if (g_GameNetwork->IsReady()) g_GameNetwork->Send(msg);
-        m_KeepAliveTimer = 0;
-    }
-
-    const bool mainReady = g_MainNetwork && g_MainNetwork->IsReady();
-    const bool gameReady = g_GameNetwork->IsReady();
-    if (!mainReady && !gameReady && !m_MainConnecting && !m_GameConnecting && !m_MainLoginSent && !m_GameLoginSent &&
-        m_ConnectionTimer == 0) {
-        if (g_MainNetwork) g_MainNetwork->Close();
-        g_GameNetwork->Close();
-        m_ConnectionTimer = kConnectionSeconds;
-    }
-
-    if (m_ConnectionTimer > 0) {
-        if (m_ConnectionTimer < kStuckBelowSeconds) {
-            if (m_MainConnecting || m_MainLoginSent) {
-                if (g_MainNetwork) g_MainNetwork->Close();
-                m_MainConnecting = m_MainLoginSent = false;
-                m_ConnectionTimer = 1;
-            }
-            if (m_GameConnecting || m_GameLoginSent) {
-                g_GameNetwork->Close();
-                m_GameConnecting = m_GameLoginSent = false;
-                m_ConnectionTimer = 1;
-            }
-        }
-        if (m_MainConnecting && mainReady) {
-            m_MainConnecting = false;
-            m_MainLoginSent = true;
-            DoLogin();
-        } else if (m_GameConnecting && gameReady) {
-            m_GameConnecting = false;
-            m_GameLoginSent = true;
-            DoLogin();
-        } else {
-            m_ConnectionTimer -= dt;
-            if (m_ConnectionTimer < 0) {
-                m_ConnectionTimer = 0;
-                m_MainConnecting = m_GameConnecting = m_MainLoginSent = m_GameLoginSent = false;
-                Reconnect();
-            }
-        }
-    }
-}
-
 void Vantor::CloudHandOff(float dt) {
     c_Scene* intro = g_SceneManager ? g_SceneManager->Find("introscreen") : nullptr;
     if (m_CloudWaitTimer != 0 && intro && intro->m_Active) {
@@ -417,19 +365,7 @@ void Vantor::update(float dt) {
     vx::Node::update(dt);
 }
 
-// ---- Login, score and cloud: the least the start-up needs until the online services are built ----
-
-void Vantor::SetCloudStatus(int status) {
-    m_CloudStatus.store(status);
-    if (status == 1 && !g_MainNetwork) {
-        g_MainNetwork = new Network();
-        g_GameNetwork = new Network();
-        m_pNetworkListener = new GameNetworkListener();
-        g_MainNetwork->m_pListener = m_pNetworkListener;
-        g_GameNetwork->m_pListener = m_pNetworkListener;
-        Reconnect();
-    }
-}
+// ---- Cloud: the least the start-up needs until the cloud restore is built ----
 
 void Vantor::CompareAndLoadCloudData(bool) {
     // Without the cloud restore the local game is kept.
@@ -439,19 +375,3 @@ void Vantor::CompareAndLoadCloudData(bool) {
     SetCloudStatus(1);
     m_CloudSaveAllowed.store(true, std::memory_order_release);
 }
-
-void Vantor::DoLogin() { m_ConnectionTimer = kConnectionSeconds; }
-
-void Vantor::Reconnect() {
-    if (!m_InternetConnected || m_MainConnecting || m_GameConnecting || m_MainLoginSent || m_GameLoginSent) return;
-    // No login server to reach yet.
-}
-
-void Vantor::RetryConnect() {
-    if (m_MainConnecting || m_GameConnecting) return;
-    m_MainConnecting = true;
-    m_GameConnecting = true;
-    m_ConnectionTimer = 13;
-}
-
-void Vantor::SendScore() {}

@@ -59,8 +59,15 @@ public:
     void CompareAndLoadCloudData(bool apply);
     void DoLogin();
     void Reconnect();
+    void SetupConnection();
+    void LoginGameServer(const std::string& host, int port, int64_t ticket, const std::string& token);
+    void DoLoginGameServer();
     void RetryConnect();
     void SendScore();
+    // The game-server client exists and has completed its connect.
+    static bool GameReady();
+    // The network upkeep, run on every fifth frame once the clients exist.
+    void NetworkUpkeep(float dt);
 
     // ---- Fields ----
     bool m_HasKeyboard = false;
@@ -76,6 +83,11 @@ public:
     int32_t m_RankNormalHardcore = 0;
     int32_t m_RankChallengeHardcore = 0;
     bool m_InternetConnected = false;
+    // The game server, login ticket and token handed out by the login server (secrets: never logged).
+    std::string m_GameServerHost;
+    int32_t m_GameServerPort = 0;
+    int64_t m_LoginTicket = 0;
+    std::string m_Token;
     bool m_MainConnecting = false;
     bool m_GameConnecting = false;
     bool m_MainLoginSent = false;
@@ -94,7 +106,6 @@ public:
 
 private:
     void UpdateLoadingBar(int step);
-    void NetworkUpkeep(float dt);
     void CloudHandOff(float dt);
     void AskConnectivity();
 

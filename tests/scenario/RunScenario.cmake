@@ -28,7 +28,9 @@ if(DROP)
   endforeach()
   set(data --data ${copy})
 endif()
-execute_process(COMMAND ${EMULATOR} ${EXE} --save-dir ${DIR} ${data} ${ARGS}
+# A run reaches no login server that may be listening on this machine (the name cannot resolve);
+# a scenario that wants one gives its own --login-server after this.
+execute_process(COMMAND ${EMULATOR} ${EXE} --save-dir ${DIR} ${data} --login-server login.vantor.invalid ${ARGS}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 280)
 if(NOT "${RC}" STREQUAL "" AND NOT rc EQUAL "${RC}")
   message(FATAL_ERROR "scenario failed: exit ${rc}, expected ${RC}\n--- output ---\n${out}${err}")

@@ -2,7 +2,8 @@
 # house door and back, into the trading post and back, and up to the dark cave, which the hero may
 # not enter without a light. The route's script comes in parts (scripts/route); the scenario of each part
 # runs the parts up to it and reads the save the run left: after each change of map it holds the new
-# map and the tile the hero arrived on.
+# map and the tile the hero arrived on. The runs draw from a fixed seed: monsters wander where the
+# route walks, and one standing in the way holds the hero up.
 set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 5_post_out 6_cave)
 set(route_text "")
 foreach(part ${route_parts})
@@ -17,7 +18,7 @@ set(R ${CMAKE_CURRENT_BINARY_DIR}/route)
 # (name part map column row [more EXPECT regexes...])
 function(route_scenario name part map x y)
   vantor_scenario(route_${name}
-    ARGS --backend null --script ${R}_${part}.script --dump-tree --summary
+    ARGS --backend null --seed 1 --script ${R}_${part}.script --dump-tree --summary
     READ_SAVE RC 0
     EXPECT "CurrentMap=\"${map}\"" "PlayerPosX=\"${x}\"" "PlayerPosY=\"${y}\"" "\n    game c_Game visible"
            "--- saved \\(exit 0\\)" ${ARGN}
@@ -36,7 +37,7 @@ route_scenario(out_of_trading_post 5_post_out mainmap 42 28)
 # Without a candle or a lantern the cave's mouth stays closed: the hero pushes against it and stays
 # on the vale (the save still holds the last map change, the trading post's door).
 vantor_scenario(route_cave_mouth_without_light
-  ARGS --backend null --script ${R}_6_cave.script --dump-tree --summary
+  ARGS --backend null --seed 1 --script ${R}_6_cave.script --dump-tree --summary
   READ_SAVE RC 0
   EXPECT "CurrentMap=\"mainmap\"" "\n      mainmap c_Map visible" "\n    game c_Game visible" "Hp=\"90\""
   REJECT "0_glimmer_cave c_Map" "Died Label visible" "scenario: wait")
@@ -49,7 +50,7 @@ file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/2_house.script house_text)
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/1_new_game.script start_text)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_night.script "${start_text}${house_text}${night_text}")
 vantor_scenario(route_night
-  ARGS --backend null --script ${R}_night.script --dump-tree
+  ARGS --backend null --seed 1 --script ${R}_night.script --dump-tree
   READ_SAVE RC 0
   EXPECT "CurrentMap=\"mainmap\"" "PlayerPosX=\"30\"" "PlayerPosY=\"23\"" "RespawnMap=\"0_house1\""
          "Time=\"(79[2-9]|8[0-5])[0-9][0-9][0-9]\""
@@ -66,19 +67,21 @@ if(TARGET vx_backend_sdl)
   set(day_shot ${CMAKE_CURRENT_BINARY_DIR}/vale_by_day.png)
   set(night_shot ${CMAKE_CURRENT_BINARY_DIR}/vale_by_night.png)
   vantor_scenario(window_vale_by_day
-    ARGS --backend sdl --script ${R}_1_new_game.script --screenshot ${day_shot}
+    ARGS --backend sdl --seed 1 --script ${R}_1_new_game.script --screenshot ${day_shot}
     RC 0 SCREENSHOT ${day_shot} SCREENSHOT_SIZE 1280x720 REJECT "scenario: wait")
   vantor_scenario(window_vale_by_night
     SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_route_night/save.db
-    ARGS --backend sdl --frames 640 --script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/continue_to_game.script
+    ARGS --backend sdl --seed 1 --frames 640 --script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/continue_to_game.script
          --screenshot ${night_shot}
     RC 0 SCREENSHOT ${night_shot} SCREENSHOT_SIZE 1280x720)
   add_test(NAME scenario_window_vale_day_and_night COMMAND shot_probe ${day_shot} ${night_shot})
   set_tests_properties(scenario_route_night PROPERTIES FIXTURES_SETUP night_save)
   set_tests_properties(scenario_window_vale_by_night PROPERTIES FIXTURES_REQUIRED night_save FIXTURES_SETUP night_shot)
   set_tests_properties(scenario_window_vale_by_day PROPERTIES FIXTURES_SETUP day_shot)
-  set_tests_properties(scenario_window_vale_day_and_night PROPERTIES FIXTURES_REQUIRED "day_shot;night_shot"
-                       LABELS scenario)
+  # Labelled "gl" too, as the window's other tests are, so a machine without GL can leave them out.
+  set_tests_properties(scenario_window_vale_by_day scenario_window_vale_by_night scenario_window_vale_day_and_night
+                       PROPERTIES LABELS "scenario;gl")
+  set_tests_properties(scenario_window_vale_day_and_night PROPERTIES FIXTURES_REQUIRED "day_shot;night_shot")
   # As for the other window runs: the GL driver's unloading leaves what it keeps unreachable.
   set_tests_properties(scenario_window_vale_by_day scenario_window_vale_by_night
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")

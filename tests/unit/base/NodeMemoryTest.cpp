@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -31,7 +32,7 @@ TEST(NodeMemory, BlocksOfEverySizeStayApartAndWholeAcrossReuse) {
     auto take = [&](size_t size) {
         auto* p = static_cast<uint8_t*>(node_memory::allocate(size));
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << size;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u) << size;
         std::memset(p, next, size);
         live.push_back({p, size, next});
         next = static_cast<uint8_t>(next % 250 + 1);

@@ -3,6 +3,7 @@
 // and the delegate's moves to and from the background.
 #include "FrameworkFixture.h"
 #include "app/AppDelegate.h"
+#include "app/GameNetworkListener.h"
 #include "core/c_Sprite.h"
 #include "core/ui/c_InterfaceLabel.h"
 #include "render/Image.h"
@@ -135,7 +136,7 @@ TEST_F(Boot, TheCloudWaitRunsFiveSecondsOfTitleThenTheNetworksStart) {
     EXPECT_EQ(m_boot->m_CloudStatus.load(), 1);
     ASSERT_NE(g_GameNetwork, nullptr);
     ASSERT_NE(g_MainNetwork, nullptr);
-    EXPECT_EQ(g_GameNetwork->m_pListener, m_boot->m_pNetworkListener);
+    EXPECT_EQ(g_GameNetwork->m_pListener, static_cast<NetworkListener*>(m_boot->m_pNetworkListener));
 }
 
 TEST_F(Boot, ConnectivityIsAskedAtStartThenEveryThreeHundredFrames) {
@@ -156,6 +157,8 @@ TEST_F(Boot, ConnectivityIsAskedAtStartThenEveryThreeHundredFrames) {
 TEST_F(Boot, TheUpkeepRunsEveryFifthFrameWithTheNetworks) {
     launch();
     frames(185);  // the upkeep counter at a multiple of five
+    // Offline, so that no login starts.
+    m_boot->m_InternetConnected = false;
     m_boot->SetCloudStatus(1);
     ASSERT_NE(g_GameNetwork, nullptr);
     // Nothing ready, nothing pending: both are closed and a 24-second countdown starts, counting
@@ -209,7 +212,9 @@ TEST_P(DeviceLevel, TheFrameLoopStopsInTheBackgroundFromApiLevel29) {
     EXPECT_FALSE(g_Sound->m_Paused);
     EXPECT_FALSE(m_boot->m_MainConnecting);
 
-    // With the networks: the game server hears of it, and the unconnected pair retries.
+    // With the networks (offline, so that no login is under way): the game server hears of it,
+    // and the unconnected pair retries.
+    m_boot->m_InternetConnected = false;
     m_boot->SetCloudStatus(1);
     m_app->applicationDidEnterBackground();
     m_app->applicationWillEnterForeground();

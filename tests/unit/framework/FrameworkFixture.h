@@ -27,6 +27,7 @@
 #include "input/EventDispatcher.h"
 #include "input/KeyCode.h"
 #include "online/Network.h"
+#include "online/OnlineSettings.h"
 #include "online/c_Cloud.h"
 #include "platform/FileUtils.h"
 #include "platform/java/DesktopJavaBridge.h"
@@ -60,6 +61,8 @@ protected:
         // The save accepts a map only when its file exists.
         writeAsset("tolm_scenes/tolm_maps/mainmap.data", "<root/>");
         writeAsset("tolm_scenes/tolm_maps/0_house1.data", "<root/>");
+        // A login that starts reaches no server: the name cannot resolve.
+        g_OnlineSettings.m_LoginHost = "login.vantor.invalid";
         InstallGameLinks();
         RegisterScreensAndActions();
         Vantor::CalculateScales();

@@ -33,6 +33,29 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_TRUE(o.demo);
 }
 
+TEST(Options, TheLoginServerTakesAHostAndAnOptionalPort) {
+    struct Case {
+        const char* arg;
+        const char* host;
+        uint16_t port;
+    } cases[] = {{"login.example.test", "login.example.test", 5000}, {"127.0.0.1:5100", "127.0.0.1", 5100},
+                 // An IPv6 literal has colons of its own and keeps the protocol's port.
+                 {"::1", "::1", 5000}};
+    for (const Case& c : cases) {
+        Options o;
+        std::string err;
+        ASSERT_TRUE(parseOptions({"--login-server", c.arg}, o, err)) << err;
+        EXPECT_EQ(o.loginHost, c.host) << c.arg;
+        EXPECT_EQ(o.loginPort, c.port) << c.arg;
+    }
+    for (const char* bad : {"host:0", "host:70000", "host:", ":5000"}) {
+        Options o;
+        std::string err;
+        EXPECT_FALSE(parseOptions({"--login-server", bad}, o, err)) << bad;
+        EXPECT_NE(err.find("--login-server"), std::string::npos) << err;
+    }
+}
+
 TEST(Options, RunsTheGameUnlessTheDemoIsAsked) {
     Options o;
     std::string err;

@@ -67,6 +67,44 @@ TEST_F(MapUpdateTest, TheCameraClampsAtTheMapEdges) {
     }
 }
 
+// The same clamps on the three screens at both game scales: the edge tile's centre half a tile in
+// from the screen's edge, the player a little below the middle (60 points a scale), a small map
+// centred on either axis.
+TEST_F(MapUpdateTest, TheCameraClampsOnEveryScreenAtBothScales) {
+    struct Row {
+        int w, h, scale;
+        float topLeft;      // both axes
+        float midX, midY;   // the player on (30, 20) of 60 x 40
+        float endX, endY;   // on (59, 39)
+        float smallX, smallY;  // anywhere on an 8 x 4 map
+    };
+    const Row rowsTable[] = {
+        {1280, 720, 1, 32, -1280, -860, -2528, -1808, 416, 264},
+        {1280, 720, 2, 64, -3200, -2080, -6336, -4336, 192, 168},
+        {1920, 1080, 1, 32, -960, -680, -1888, -1448, 736, 444},
+        {1920, 1080, 2, 64, -2880, -1900, -5696, -3976, 512, 348},
+        {2560, 1440, 1, 32, -640, -500, -1248, -1088, 1056, 624},
+        {2560, 1440, 2, 64, -2560, -1720, -5056, -3616, 832, 528},
+    };
+    for (const Row& r : rowsTable) {
+        screen(r.w, r.h, 64, r.scale);
+        const std::string what = std::to_string(r.w) + "x" + std::to_string(r.h) + " at scale " + std::to_string(r.scale);
+        struct Spot {
+            int cols, rows, column, row;
+            float x, y;
+        };
+        for (const Spot& s : {Spot{60, 40, 0, 0, r.topLeft, r.topLeft}, Spot{60, 40, 30, 20, r.midX, r.midY},
+                              Spot{60, 40, 59, 39, r.endX, r.endY}, Spot{8, 4, 0, 0, r.smallX, r.smallY},
+                              Spot{8, 4, 7, 3, r.smallX, r.smallY}}) {
+            c_Map* m = currentMap(s.cols, s.rows, 150);
+            at(s.column, s.row);
+            m->update(1.0f / 60);
+            EXPECT_EQ(m->m_RootLayer->getPositionX(), s.x) << what << " on " << s.column << "," << s.row;
+            EXPECT_EQ(m->m_RootLayer->getPositionY(), s.y) << what << " on " << s.column << "," << s.row;
+        }
+    }
+}
+
 // On a device with a keyboard the movement origin follows the player's place on the screen, taken
 // before the camera is clamped.
 TEST_F(MapUpdateTest, TheMovementOriginFollowsThePlayerOnKeyboardDevices) {

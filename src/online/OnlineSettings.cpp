@@ -1,0 +1,3 @@
+#include "online/OnlineSettings.h"
+
+s_OnlineSettings g_OnlineSettings;
