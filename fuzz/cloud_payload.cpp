@@ -1,7 +1,8 @@
 // The cloud backup reader: any blob must unpack into a save text and a whole world block, or be
 // refused; an unpacked blob must pack and unpack to the same contents. What unpacks is then judged
 // as a restore judges it: a restore that takes the backup leaves a state that passes the validity
-// check and holds nothing out of range.
+// check and holds nothing out of range, and the start-up judgement refuses whatever the restore
+// refuses.
 //
 // The first byte chooses the form of the rest: even, the blob as downloaded; odd, the blob before
 // its scramble (the seed still last), scrambled here, so that mutations reach the compressed
@@ -69,7 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
     user->Init();
     g_UserData = user.get();
     vx::Journal::clearAll();
-    if (user->Reset(text, big) && std::getenv("VANTOR_FUZZ_ASSETS") &&
+    // The start-up judgement: what it refuses the restore refuses too, and a refusal says why.
+    why.clear();
+    const c_UserData::e_CloudVerdict verdict = user->JudgeCloudSave(text, big, &why);
+    if ((verdict == c_UserData::e_CloudVerdict::Refused) == why.empty()) __builtin_trap();
+    const bool refused = verdict == c_UserData::e_CloudVerdict::Refused;
+    const bool installed = user->Reset(text, big);
+    if (installed && refused) __builtin_trap();
+    if (installed && std::getenv("VANTOR_FUZZ_ASSETS") &&
         (!user->ValidUserData(user.get()) || user->RepairLoadedState(false) != 0))
         __builtin_trap();
     g_UserData = nullptr;

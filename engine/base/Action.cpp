@@ -165,6 +165,7 @@ const ActionManager::Entry* ActionManager::find(const Node* target) const {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     target->m_hasActionEntry = true;
+    target->m_hasActions = true;
     Entry* e = find(target);
     if (!e) {
         m_index[target] = m_entries.size();
@@ -202,7 +203,7 @@ void ActionManager::takeOut(Entry& e, std::vector<Action*>::iterator it) {
         m_dirty = true;
     } else {
         e.actions.erase(it);
-        if (e.actions.empty()) dropEntry(e);
+        if (e.actions.empty()) e.target->m_hasActions = false;
     }
     action->stop();
     action->release();
@@ -225,10 +226,35 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
     Entry* e = find(target);
-    if (!e) return;
+    if (!e || e->actions.empty()) return;
+    if (!m_updating && e->actions.size() == 1) {
+        // The common case, a sprite's one animation: the entry keeps its list's room.
+        Action* a = e->actions.front();
+        e->actions.clear();
+        e->target->m_hasActions = false;
+        a->stop();
+        a->release();
+        return;
+    }
     std::vector<Action*> gone;
     if (m_updating) {
         // The update walks the lists by position: leave the places, empty.
+        for (auto& a : e->actions) {
+            if (a) gone.push_back(std::exchange(a, nullptr));
+        }
+        m_dirty = true;
+    } else {
+        gone.swap(e->actions);
+        e->target->m_hasActions = false;
+    }
+    stopAndRelease(gone);
+}
+
+void ActionManager::removeTarget(const Node* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    std::vector<Action*> gone;
+    if (m_updating) {
         for (auto& a : e->actions) {
             if (a) gone.push_back(std::exchange(a, nullptr));
         }
@@ -299,11 +325,11 @@ void ActionManager::compact() {
         auto it = m_index.find(e.target);
         // A gap is not indexed; its target's address may since belong to another entry.
         const bool indexed = it != m_index.end() && it->second == i;
-        if (e.actions.empty()) {
+        if (e.dead || !indexed) {
             if (indexed) m_index.erase(it);
             continue;
         }
-        assert(indexed && "an entry with actions is indexed");
+        if (e.actions.empty()) e.target->m_hasActions = false;
         if (kept != i) {
             m_entries[kept] = std::move(e);
             it->second = kept;
@@ -318,7 +344,9 @@ void ActionManager::update(float dt) {
     // Entries and actions added during the update wait for the next frame.
     size_t n = m_entries.size();
     for (size_t i = 0; i < n; ++i) {
-        if (m_entries[i].dead || m_entries[i].paused || !m_entries[i].target->isRunning()) continue;
+        if (m_entries[i].actions.empty() || m_entries[i].dead || m_entries[i].paused ||
+            !m_entries[i].target->isRunning())
+            continue;
         size_t count = m_entries[i].actions.size();
         for (size_t k = 0; k < count; ++k) {
             Action* a = m_entries[i].actions[k];  // re-read: a step may have removed it

@@ -113,8 +113,10 @@ private:
 // Owns the running actions of every node. Actions advance only on running, unpaused targets, target
 // by target in the order the targets got their first action.
 //
-// Removing actions costs what is removed: a target whose last action goes leaves a gap in the list
-// that later removals and the next frame sweep away, so destroying many animated nodes stays linear.
+// A target keeps its entry while it lives, with or without actions: sprites that stop and restart
+// their animation (tiles culled and shown again) cost no bookkeeping beyond the action itself.
+// Removing actions costs what is removed: a target that goes leaves a gap in the list that later
+// removals and the next frame sweep away, so destroying many animated nodes stays linear.
 class ActionManager {
 public:
     ~ActionManager();
@@ -122,6 +124,8 @@ public:
     void removeAction(Action* action);
     void removeActionByTag(int tag, const Node* target);
     void removeAllActionsFromTarget(const Node* target);
+    // Removes the target's actions and its entry: the target is going away.
+    void removeTarget(const Node* target);
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
@@ -135,7 +139,7 @@ private:
         Node* target;
         std::vector<Action*> actions;  // retained; null while removed during an update
         bool paused = false;
-        bool dead = false;  // every action removed: the target may be gone, do not touch it
+        bool dead = false;  // the target went: it may be gone, do not touch it
     };
     Entry* find(const Node* target);
     const Entry* find(const Node* target) const;

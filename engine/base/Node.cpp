@@ -28,7 +28,7 @@ void Node::operator delete(void* block, std::size_t size) noexcept { node_memory
 
 Node::~Node() {
     if (Director* d = Director::peekInstance()) {
-        if (m_hasActionEntry) d->actionManager().removeAllActionsFromTarget(this);
+        if (m_hasActionEntry) d->actionManager().removeTarget(this);
         if (m_scheduled) d->scheduler().unschedule(this);
         if (m_hasListeners) d->eventDispatcher().removeEventListenersForTarget(this);
     }
@@ -105,14 +105,18 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 
 void Node::removeChildren(const std::vector<Node*>& children, bool cleanup) {
     if (children.empty() || m_children.empty()) return;
-    std::vector<Node*> listed(children);
-    std::sort(listed.begin(), listed.end());
-    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    // The listed children are marked on themselves, so the pass over the list asks each child one
+    // flag in place of a search.
+    size_t marked = 0;
+    for (Node* n : children)
+        if (n && n->m_parent == this && !n->m_listed) n->m_listed = true, ++marked;
+    if (marked == 0) return;
     std::vector<Node*> removed;
-    removed.reserve(listed.size());
+    removed.reserve(marked);
     // The list is settled first: the detached nodes' callbacks see this node without them.
     auto kept = std::remove_if(m_children.begin(), m_children.end(), [&](Node* c) {
-        if (!std::binary_search(listed.begin(), listed.end(), c)) return false;
+        if (!c->m_listed) return false;
+        c->m_listed = false;
         removed.push_back(c);
         return true;
     });
@@ -123,6 +127,32 @@ void Node::removeChildren(const std::vector<Node*>& children, bool cleanup) {
         child->setParent(nullptr);
         child->release();
     }
+}
+
+void Node::appendChildren(const std::vector<Node*>& nodes) {
+    if (nodes.empty()) return;
+    bool moving = false;
+    for (Node* n : nodes)
+        if (n && n->m_parent == this && !n->m_listed) moving = n->m_listed = true;
+    if (moving)
+        m_children.erase(std::remove_if(m_children.begin(), m_children.end(), [](const Node* c) { return c->m_listed; }),
+                         m_children.end());
+    // The list is whole again before any node enters: what onEnter does sees a settled tree.
+    for (Node* n : nodes) {
+        if (!n || n == this) continue;
+        if (n->m_listed) {
+            n->m_listed = false;
+            insertChild(n, n->m_localZ);
+        } else if (!n->m_parent) {
+            n->retain();
+            insertChild(n, n->m_localZ);
+            n->setParent(this);
+        }
+    }
+    // As a removal and a new addition would, a listed child that is not running enters.
+    if (!m_running) return;
+    for (Node* n : nodes)
+        if (n && n != this && n->m_parent == this && !n->m_running) n->onEnter();
 }
 
 Node* Node::getChildByName(const std::string& name) const {
@@ -307,7 +337,7 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() {
-    if (!m_hasActionEntry) return;
+    if (!m_hasActions) return;
     if (Director* d = Director::peekInstance()) d->actionManager().removeAllActionsFromTarget(this);
 }
 
@@ -316,17 +346,17 @@ void Node::stopAction(Action* action) {
 }
 
 void Node::stopActionByTag(int tag) {
-    if (!m_hasActionEntry) return;
+    if (!m_hasActions) return;
     if (Director* d = Director::peekInstance()) d->actionManager().removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    Director* d = m_hasActionEntry ? Director::peekInstance() : nullptr;
+    Director* d = m_hasActions ? Director::peekInstance() : nullptr;
     return d ? d->actionManager().getActionByTag(tag, this) : nullptr;
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    Director* d = m_hasActionEntry ? Director::peekInstance() : nullptr;
+    Director* d = m_hasActions ? Director::peekInstance() : nullptr;
     return d ? d->actionManager().getNumberOfRunningActionsInTarget(this) : 0;
 }
 

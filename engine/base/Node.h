@@ -60,6 +60,12 @@ public:
     // one pass over the child list (the others keep their order; nodes listed twice or not children
     // are passed over).
     void removeChildren(const std::vector<Node*>& children, bool cleanup);
+    // Puts the listed nodes after the children that stay, in the listed order, each sorted by its
+    // local z as addChild sorts: the list ends as if each were removed and added again. A listed
+    // child moves without leaving the tree (no exit, enter or change of reference); a listed node
+    // without a parent is added as addChild adds it. Nodes of another parent, this node itself and
+    // second listings are passed over.
+    void appendChildren(const std::vector<Node*>& nodes);
     Node* getChildByName(const std::string& name) const;
     Node* getChildByTag(int tag) const;
     const std::vector<Node*>& getChildren() const { return m_children; }
@@ -170,14 +176,27 @@ protected:
     void insertChild(Node* child, int localZ);
     void detachChild(size_t index, bool cleanup);
 
-    std::string m_name;
-    int m_tag = -1;
-    int m_localZ = 0;
-    float m_globalZ = 0;
-    uint8_t m_opacity = 255;
-    Color3B m_color;
+    // The tree and the flags first: walking thousands of nodes (culling a map, attaching and
+    // detaching) reads these and little else, so they share the object's first cache line.
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;
+    int m_localZ = 0;
+    float m_globalZ = 0;
+    bool m_visible = true;
+    bool m_running = false;
+    bool m_listed = false;          // marked by removeChildren or appendChildren while they work
+    mutable bool m_transformDirty = true;
+    bool m_scheduled = false;
+    bool m_paused = false;
+    bool m_cascadeOpacity = false;
+    bool m_cascadeColor = false;
+    bool m_hasActionEntry = false;  // has been given an action (the action manager may list it)
+    bool m_hasActions = false;      // false: the action manager lists no action of this node now
+    bool m_hasListeners = false;    // has had a listener with its scene-graph priority
+    uint8_t m_opacity = 255;
+    Color3B m_color;
+    int m_tag = -1;
+    std::string m_name;
 
     Vec2 m_position;
     Vec2 m_anchor;
@@ -185,16 +204,6 @@ protected:
     float m_scaleX = 1, m_scaleY = 1;
     float m_rotation = 0;
     mutable Affine m_transform;
-    mutable bool m_transformDirty = true;
-
-    bool m_visible = true;
-    bool m_running = false;
-    bool m_scheduled = false;
-    bool m_paused = false;
-    bool m_cascadeOpacity = false;
-    bool m_cascadeColor = false;
-    bool m_hasActionEntry = false;  // has been given an action (the action manager may list it)
-    bool m_hasListeners = false;    // has had a listener with its scene-graph priority
 };
 
 // Writes one line per node, indented by depth: name, type, visible, position, scale, opacity,

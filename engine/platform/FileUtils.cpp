@@ -144,32 +144,35 @@ bool FileUtils::createDirectories(const std::string& dir) const {
     return fs::is_directory(dir, ec);
 }
 
-bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const {
+bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& path, std::string* why) const {
+    auto fail = [&](const std::string& what, int error) {
+        const std::string text = "cannot " + what + ": " + std::strerror(error);
+        logAt(LogLevel::Warning, "%s", text.c_str());
+        if (why) *why = text;
+        return false;
+    };
     std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logAt(LogLevel::Warning, "cannot write %s: %s", tmp.c_str(), std::strerror(errno));
-        return false;
-    }
+    if (fd < 0) return fail("write " + tmp, errno);
     size_t done = 0;
-    bool ok = true;
+    int error = 0;
     while (done < data.size()) {
         ssize_t w = ::write(fd, data.data() + done, data.size() - done);
         if (w < 0) {
             if (errno == EINTR) continue;
-            ok = false;
+            error = errno;
             break;
         }
         done += static_cast<size_t>(w);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        logAt(LogLevel::Warning, "cannot write %s: %s", path.c_str(), std::strerror(errno));
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && std::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
+    if (error) {
         ::unlink(tmp.c_str());
+        return fail("write " + path, error);
     }
-    return ok;
+    return true;
 }
 
 }  // namespace vx

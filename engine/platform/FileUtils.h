@@ -52,8 +52,9 @@ public:
     std::vector<uint8_t> getDataFromFile(const std::string& name, size_t maxBytes = kMaxAssetBytes) const;
     std::string getStringFromFile(const std::string& name, size_t maxBytes = kMaxAssetBytes) const;
     bool removeFile(const std::string& path) const;
-    // Writes atomically (temporary file, flush, rename). False on any failure, the old file intact.
-    bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const;
+    // Writes atomically (temporary file, flush, rename). False on any failure, the old file intact,
+    // with what failed in `why` when given ("cannot write x.tmp: No space left on device").
+    bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& path, std::string* why = nullptr) const;
     bool createDirectories(const std::string& dir) const;
 
 private:

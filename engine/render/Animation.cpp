@@ -47,6 +47,12 @@ Animate* Animate::create(Animation* animation) {
 
 Animate::~Animate() = default;
 
+bool Animate::isCurrent() const {
+    const Animation* a = m_animation.get();
+    return a && m_loops == a->getLoops() && m_starts.size() == a->getFrameCount() &&
+           m_duration == std::max(a->getDuration() * static_cast<float>(m_loops), 0.0f);
+}
+
 Action* Animate::clone() const { return create(m_animation.get()); }
 
 void Animate::startWithTarget(Node* target) {

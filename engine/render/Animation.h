@@ -68,6 +68,9 @@ public:
     void update(float t) override;
 
     Animation* getAnimation() const { return m_animation.get(); }
+    // Whether its timing is still the one create would give it now: false once the animation's
+    // pace, loops or frames changed.
+    bool isCurrent() const;
     // The index of the frame last shown, -1 before the first update.
     int getCurrentFrameIndex() const { return m_shown; }
 

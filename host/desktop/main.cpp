@@ -11,6 +11,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/java/DesktopCloud.h"
 #include "platform/java/DesktopJavaBridge.h"
 #include "app/Vantor.h"
 #include "c_DesktopAchievements.h"
@@ -131,7 +132,11 @@ int main(int argc, char** argv) {
         profile = vx::DeviceProfile::load(opt.profile, &problems);
         for (const auto& p : problems) std::fprintf(stderr, "vantor: %s\n", p.c_str());
     }
-    vx::JavaBridge::setCurrent(std::make_unique<vx::DesktopJavaBridge>(profile));
+    auto bridge = std::make_unique<vx::DesktopJavaBridge>(profile);
+    // The cloud-save service plays from the folder the profile names (two runs given one folder are
+    // two devices of one account); without one there is no service, and the start-up waits it out.
+    if (!profile.cloudDir.empty()) bridge->useCloudFolder(profile.cloudDir);
+    vx::JavaBridge::setCurrent(std::move(bridge));
     // Achievements unlock into a file of the save folder on the desktop.
     c_DesktopAchievements::Install();
 

@@ -3,6 +3,7 @@
 // threads the VM did not start, and natives called back from Java.
 #include <jni.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,6 +242,67 @@ void runAll(JNIEnv* env, vx::JniJavaBridge& bridge) {
     CHECK_EQ(g_callbacks, expected);
     if (g_callbacks != expected)
         for (auto& c : g_callbacks) g_failures.push_back("  callback: " + c);
+
+    // Natives given as handlers: Java's calls are queued, on whatever thread they come, and run on
+    // the pump, oldest first; a null text or array arrives empty, and the size as sent.
+    std::vector<std::string> heard;
+    auto record = [&heard](std::string what) {
+        return [&heard, what](const std::vector<JavaArg>& a) {
+            std::string line = what;
+            for (const JavaArg& arg : a) {
+                if (auto* t = std::get_if<std::string>(&arg)) line += " \"" + *t + "\"";
+                if (auto* b = std::get_if<std::vector<uint8_t>>(&arg)) line += " <" + std::to_string(b->size()) + ">";
+                if (auto* i = std::get_if<int32_t>(&arg)) line += " " + std::to_string(*i);
+            }
+            heard.push_back(line);
+        };
+    };
+    CHECK(bridge.registerNatives(kCloud, {{"CloudSaveUnsuccessful", "(Ljava/lang/String;)V", nullptr, record("save failed")},
+                                          {"CloudLoadUnsuccessful", "(Ljava/lang/String;)V", nullptr, record("load failed")},
+                                          {"CloudLoadSuccessful", "([BI)V", nullptr, record("load")}}));
+    CHECK(!bridge.registerNatives(kCloud, {{"CloudLoginSuccessful", "(D)V", nullptr, record("odd")}}));
+    CHECK(bridge.callStaticVoid(kProbe, "cloudOddAnswers", "()V"));
+    CHECK(heard.empty());
+    CHECK_EQ(vx::JniJavaBridge::pendingNatives(), size_t(5));
+    bridge.pumpNatives();
+    const std::vector<std::string> odd = {"save failed \"\"", "load failed \"\"", "load <2> 9", "load <0> 3",
+                                          "load <1> -1"};
+    CHECK_EQ(heard, odd);
+    if (heard != odd)
+        for (auto& h : heard) g_failures.push_back("  heard: " + h);
+
+    // The shapes without a text or an array: one argument each, of its own type.
+    heard.clear();
+    auto shape = [&heard](std::string what) {
+        return [&heard, what](const std::vector<JavaArg>& a) { heard.push_back(what + " " + vx::JavaBridge::describe(a)); };
+    };
+    CHECK(bridge.registerNatives(kProbe, {{"handlerNone", "()V", nullptr, shape("none")},
+                                          {"handlerBool", "(Z)V", nullptr, shape("bool")},
+                                          {"handlerInt", "(I)V", nullptr, shape("int")},
+                                          {"handlerLong", "(J)V", nullptr, shape("long")}}));
+    CHECK(bridge.callStaticVoid(kProbe, "callHandlers", "()V"));
+    bridge.pumpNatives();
+    const std::vector<std::string> shapes = {"none []", "bool [true]", "int [3]", "long [1099511627776L]"};
+    CHECK_EQ(heard, shapes);
+    if (heard != shapes)
+        for (auto& h : heard) g_failures.push_back("  heard: " + h);
+
+    heard.clear();
+    constexpr int kThreads = 4, kEach = 250;
+    CHECK(bridge.callStaticVoid(kProbe, "cloudFromThreads", "(II)V", {int32_t(kThreads), int32_t(kEach)}));
+    CHECK(heard.empty());
+    bridge.pumpNatives();
+    CHECK_EQ(heard.size(), size_t(kThreads * kEach));
+    int next[kThreads] = {};
+    bool ordered = true;
+    for (const std::string& h : heard) {
+        int thread = -1, i = -1;
+        if (std::sscanf(h.c_str(), "load failed \"%d:%d\"", &thread, &i) != 2 || thread < 0 || thread >= kThreads ||
+            i != next[thread]++)
+            ordered = false;
+    }
+    CHECK(ordered);
+    CHECK_EQ(vx::JniJavaBridge::pendingNatives(), size_t(0));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "base/Director.h"
 #include "app/AppDelegate.h"
 #include "core/DeviceInfo.h"
+#include "online/c_Cloud.h"
 #include "platform/Application.h"
 #include "platform/java/JavaBridge.h"
 
@@ -29,6 +30,49 @@ void checkEqual(const A& got, const B& want, const std::string& what, int line) 
     do {                                                                             \
         if (!(cond)) g_failures.push_back("line " + std::to_string(__LINE__) + ": " #cond); \
     } while (0)
+
+// What the cloud bridge hands its listener, in words.
+class CloudRecorder : public CloudListener {
+public:
+    void ChangePending() override { got.push_back("change pending"); }
+    void NoChangePending() override { got.push_back("no change pending"); }
+    void LoginSuccessful() override { got.push_back("login"); }
+    void LoginUnsuccessful() override { got.push_back("login failed"); }
+    void SaveSuccessful() override { got.push_back("save"); }
+    void SaveUnsuccessful(const char* text) override { got.push_back(std::string("save failed: ") + text); }
+    void LoadSuccessful(const char*, int size) override { got.push_back("load " + std::to_string(size)); }
+    void LoadUnsuccessful(const char* text) override { got.push_back(std::string("load failed: ") + text); }
+    std::vector<std::string> got;
+};
+
+// The cloud bridge over the VM: with the application's cloud class its answers reach the listener
+// on the pump, never inside the call; without it every call is skipped and nothing is left pending.
+void checkCloud(bool standIns) {
+    CloudRecorder recorder;
+    c_Cloud::SetListener(&recorder);
+    c_Cloud::Init();
+    const uint8_t bytes[] = {1, 2, 3, 4};
+    c_Cloud::Save("VantorSaveGame", bytes, 4);
+    c_Cloud::Load("VantorSaveGame");
+    c_Cloud::Save("Other", bytes, 1);
+    c_Cloud::Load("Other");
+    c_Cloud::HasChangePending("VantorSaveGame");
+    c_Cloud::Signin();
+    CHECK(recorder.got.empty());
+    vx::JavaBridge::current().pumpNatives();
+    const std::vector<std::string> expected =
+        standIns ? std::vector<std::string>{"login", "save", "load 4", "save failed: unknown slot Other",
+                                            "load failed: Cloud load failed", "no change pending", "login"}
+                 : std::vector<std::string>{};
+    CHECK(recorder.got == expected);
+    for (const auto& g : recorder.got) if (recorder.got != expected) g_failures.push_back("  cloud: " + g);
+    CHECK(c_Cloud::IsSignedIn() == standIns);
+    CHECK_EQ(c_Cloud::GetLastBackupTime(), standIns ? int64_t(1700000000123) : int64_t(0));
+    c_Cloud::Load("VantorSaveGame");
+    c_Cloud::ReleaseListener(&recorder);
+    vx::JavaBridge::current().pumpNatives();  // an answer for no one is dropped
+    CHECK(c_Cloud::m_pListener == nullptr);
+}
 
 int probe(const char* name) { return vx::JavaBridge::current().callStaticInt("vantorcheck/Probe", name, "()I", {}, -1); }
 
@@ -67,6 +111,8 @@ void runAll(bool standIns) {
         CHECK(!online);
         CHECK_EQ(DeviceInfo::GetTotalRam(), -1);
     }
+
+    checkCloud(standIns);
 
     // From API level 29 the frame loop stops in the background; below it, or unknown, it runs on.
     vx::Director* d = vx::Director::getInstance();

@@ -1,4 +1,5 @@
-// The boot scene's start-up cloud listener: it ends the boot scene's wait for the cloud's answer.
+// The boot scene's start-up cloud listener: after a sign-in it downloads the backup and hands it,
+// decoded, to the boot scene, which decides whether it replaces the local game.
 #pragma once
 
 #include "online/c_Cloud.h"
@@ -11,9 +12,8 @@ public:
     void LoginUnsuccessful() override;
     void SaveSuccessful() override {}
     void SaveUnsuccessful(const char*) override {}
-    void LoadSuccessful(char* data, int size) override;
+    void LoadSuccessful(const char* data, int size) override;
     void LoadUnsuccessful(const char* text) override;
     virtual void CloudSaveOlder() {}
     virtual void CloudSaveNewer() {}
 };
-

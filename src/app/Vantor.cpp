@@ -23,6 +23,7 @@
 #include "online/c_Cloud.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
+#include "platform/java/JavaBridge.h"
 #include "render/SpriteFrameCache.h"
 #include "save/c_UserData.h"
 
@@ -344,6 +345,8 @@ void Vantor::CloudHandOff(float dt) {
 }
 
 void Vantor::update(float dt) {
+    // The Java side's callbacks (the cloud's answers) reach their receivers here, on this thread.
+    vx::JavaBridge::current().pumpNatives();
     ++m_UpkeepCounter;
     if (m_UpkeepCounter % kUpkeepEvery == 0 && g_GameNetwork) NetworkUpkeep(dt);
 
@@ -367,8 +370,33 @@ void Vantor::update(float dt) {
 
 // ---- Cloud: the least the start-up needs until the cloud restore is built ----
 
-void Vantor::CompareAndLoadCloudData(bool) {
-    // Without the cloud restore the local game is kept.
+void Vantor::CreateTempUserData(char* xml, BigData* block) {
+    delete[] m_PendingCloudXML;
+    delete m_PendingCloudBigData;
+    m_PendingCloudXML = xml;
+    m_PendingCloudBigData = block;
+    m_CloudDataReady.store(xml != nullptr, std::memory_order_release);
+}
+
+void Vantor::CompareAndLoadCloudData(bool apply) {
+    std::string why;
+    const auto verdict = g_UserData ? g_UserData->JudgeCloudSave(m_PendingCloudXML, m_PendingCloudBigData, &why)
+                                    : c_UserData::e_CloudVerdict::Refused;
+    if (verdict == c_UserData::e_CloudVerdict::Newer) {
+        // Kept for a later judgement when it cannot be installed now.
+        if (!apply || !g_SceneManager) return;
+        char* xml = m_PendingCloudXML;
+        BigData* block = m_PendingCloudBigData;
+        m_PendingCloudXML = nullptr;
+        m_PendingCloudBigData = nullptr;
+        c_Cloud::QueueRestore(xml, block);
+        return;
+    }
+    if (verdict == c_UserData::e_CloudVerdict::Refused) {
+        vx::logAt(vx::LogLevel::Warning, "cloud backup refused: %s", why.c_str());
+        if (g_UserData) g_UserData->SendStat("CloudSaveRefused", why.c_str());
+    }
+    // The local game stays; it may now overwrite the backup.
     delete[] m_PendingCloudXML;
     m_PendingCloudXML = nullptr;
     deleteAndClear(m_PendingCloudBigData);

@@ -57,6 +57,8 @@ public:
     // ---- Login, score and cloud (the online services fill these in) ----
     void SetCloudStatus(int status);
     void CompareAndLoadCloudData(bool apply);
+    // Takes a downloaded save (new[] text, new block) as the pending one, freeing one pending before.
+    void CreateTempUserData(char* xml, BigData* block);
     void DoLogin();
     void Reconnect();
     void SetupConnection();

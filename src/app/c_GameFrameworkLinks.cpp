@@ -313,6 +313,7 @@ void c_GameFrameworkLinks::Shortcut(int k) {
 // ---- Boot scene ----
 
 bool c_GameFrameworkLinks::HasKeyboard() { return g_Vantor && g_Vantor->m_HasKeyboard; }
+bool c_GameFrameworkLinks::InternetConnected() { return g_Vantor && g_Vantor->m_InternetConnected; }
 
 bool c_GameFrameworkLinks::CloudDecisionPending() { return g_Vantor && g_Vantor->m_CloudStatus.load() == 0; }
 

@@ -48,6 +48,7 @@ public:
     void Shortcut(int key) override;
 
     bool HasKeyboard() override;
+    bool InternetConnected() override;
     bool CloudDecisionPending() override;
     void LeavingForTitle() override;
 

@@ -124,6 +124,8 @@ public:
     // ---- Boot scene ----
     // The device has a keyboard.
     virtual bool HasKeyboard() { return false; }
+    // The platform last reported an internet connection.
+    virtual bool InternetConnected() { return false; }
     // The start-up cloud decision has not been made: the title's play buttons wait.
     virtual bool CloudDecisionPending() { return false; }
     // The scene manager starts the fade back to the title.

@@ -64,6 +64,16 @@ vx::Action* makeAnimAction(vx::Animation* animation, bool loop) {
     return vx::Speed::create(inner, 1.0f);
 }
 
+// Whether the action is a loop that makeAnimAction would make for the animation now (the same
+// chain at the first speed, its timing current), so that restarting it equals making a new one.
+bool playsLoopOf(vx::Action* action, vx::Animation* animation) {
+    auto* speed = dynamic_cast<vx::Speed*>(action);
+    if (!speed || speed->getSpeed() != 1.0f) return false;
+    auto* loop = dynamic_cast<vx::RepeatForever*>(speed->getInner());
+    auto* animate = loop ? dynamic_cast<vx::Animate*>(loop->getInner()) : nullptr;
+    return animate && animate->getAnimation() == animation && animate->isCurrent();
+}
+
 }  // namespace
 
 c_Sprite* c_Sprite::create() { return vx::makeAuto<c_Sprite>(); }
@@ -192,7 +202,8 @@ void c_Sprite::StartAnimation() {
     if (m_Animating || !m_Animation) return;
     stopAllActions();
     if (m_AnimLoop) {
-        vx::Action* a = makeAnimAction(m_Animation, true);
+        // A tile coming back into view restarts the loop it had, unless the animation changed.
+        vx::Action* a = playsLoopOf(m_AnimAction, m_Animation) ? m_AnimAction : makeAnimAction(m_Animation, true);
         setAnimAction(a);
         if (getParent() && a) runAction(a);
     }

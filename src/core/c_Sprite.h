@@ -57,10 +57,11 @@ public:
     void SetOpacity(float opacity);
     float GetOpacity() const;
 
-    float m_AnimDuration = 0;
-    vx::Animation* m_Animation = nullptr;  // retained
-    vx::Action* m_AnimAction = nullptr;    // retained
     std::string m_ImageName;
+    float m_AnimDuration = 0;
+    vx::Action* m_AnimAction = nullptr;    // retained
+    // Last, beside what a tile adds: the map's culling reads these of every cell in view.
+    vx::Animation* m_Animation = nullptr;  // retained
     bool m_Animating = false;
     bool m_AnimLoop = true;
 

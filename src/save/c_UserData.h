@@ -231,8 +231,16 @@ public:
     bool Reset(char* xml, BigData* block);
     // Rebuilds the gameplay scene after a zoom change and saves.
     void ReloadGame();
+    // How a downloaded save stands against this one, the local game: refused (it does not read or
+    // fails the checks a restore makes, with the reason in `why`), older or newer. Newer means a
+    // higher extra-completion bonus, else a higher game number (two first games are never newer),
+    // else more progress.
+    enum class e_CloudVerdict { Refused, Older, Newer };
+    e_CloudVerdict JudgeCloudSave(const char* xml, const BigData* block, std::string* why) const;
     // Packs and uploads the cloud backup; false, doing nothing, while cloud saving is not allowed.
     bool SaveToCloud();
+    // The same, asked for by the player: whether or not automatic uploads are allowed.
+    bool BackupToCloud();
     // The cloud service's answer to the oldest upload SaveToCloud started: only a success records
     // the backup time (LastBackup, then saved) and the progress it carried. The cloud listeners call
     // it from their save-successful and save-unsuccessful callbacks.
@@ -272,6 +280,10 @@ public:
     void SendStat(const char* name, const char* value, int user = 0);
 
 private:
+    // The reason a downloaded save may not replace a local one, or null; `read` then gets it.
+    static const char* CheckDownloadedSave(const char* xml, const BigData* block, std::unique_ptr<c_UserData>* read);
+    // progress -1: the upload leaves the recorded progress of the automatic uploads alone.
+    bool UploadBackup(int progress);
     void SetMaxHPNoSave(int hp);
     void RedrawNPCs();
 

@@ -83,6 +83,36 @@ void c_UserData::Reset(int challenge, bool hardcore) {
     links.SetLastCloudProgress(GetProgress());
 }
 
+const char* c_UserData::CheckDownloadedSave(const char* xml, const BigData* block,
+                                            std::unique_ptr<c_UserData>* read) {
+    if (!xml) return "no save text";
+    if (!block) return "no world block";
+    // On the heap: the state is larger than the stack of the threads this may run on.
+    auto candidate = std::make_unique<c_UserData>();
+    candidate->Init();
+    if (!candidate->ParseXML(xml, static_cast<int>(std::strlen(xml)))) return "its save text does not read";
+    std::memcpy(&candidate->m_BigData, block, sizeof(BigData));
+    if (!candidate->ValidUserData(candidate.get())) return "it fails the validity check";
+    if (candidate->RepairLoadedState(false) > 0) return "it holds values out of range";
+    if (read) *read = std::move(candidate);
+    return nullptr;
+}
+
+c_UserData::e_CloudVerdict c_UserData::JudgeCloudSave(const char* xml, const BigData* block,
+                                                      std::string* why) const {
+    std::unique_ptr<c_UserData> cloud;
+    if (const char* problem = CheckDownloadedSave(xml, block, &cloud)) {
+        if (why) *why = problem;
+        return e_CloudVerdict::Refused;
+    }
+    if (cloud->CompletionExtraDamDef != CompletionExtraDamDef)
+        return cloud->CompletionExtraDamDef > CompletionExtraDamDef ? e_CloudVerdict::Newer : e_CloudVerdict::Older;
+    if (cloud->GameNumber == 1 && GameNumber == 1) return e_CloudVerdict::Older;
+    if (cloud->GameNumber != GameNumber)
+        return cloud->GameNumber > GameNumber ? e_CloudVerdict::Newer : e_CloudVerdict::Older;
+    return cloud->GetProgress() > GetProgress() ? e_CloudVerdict::Newer : e_CloudVerdict::Older;
+}
+
 bool c_UserData::Reset(char* xmlText, BigData* blockData) {
     std::unique_ptr<char[]> xml(xmlText);
     std::unique_ptr<BigData> block(blockData);
@@ -92,23 +122,7 @@ bool c_UserData::Reset(char* xmlText, BigData* blockData) {
     // The downloaded save is judged on a short-lived object first: the local game is only replaced
     // by a save that reads, passes the validity check and indexes nothing out of range.
     const int length = static_cast<int>(std::strlen(xml.get()));
-    const char* problem = nullptr;
-    if (!block) {
-        problem = "no world block";
-    } else {
-        // On the heap: the state is larger than the stack of the threads this may run on.
-        auto candidate = std::make_unique<c_UserData>();
-        candidate->Init();
-        if (!candidate->ParseXML(xml.get(), length))
-            problem = "its save text does not read";
-        else {
-            std::memcpy(&candidate->m_BigData, block.get(), sizeof(BigData));
-            if (!candidate->ValidUserData(candidate.get()))
-                problem = "it fails the validity check";
-            else if (candidate->RepairLoadedState(false) > 0)
-                problem = "it holds values out of range";
-        }
-    }
+    const char* problem = CheckDownloadedSave(xml.get(), block.get(), nullptr);
     if (problem) {
         SendStat("CloudSaveRefused", problem);
         vx::logAt(vx::LogLevel::Warning, "cloud save refused: %s", problem);
@@ -152,10 +166,18 @@ void c_UserData::ReloadGame() {
 }
 
 bool c_UserData::SaveToCloud() {
+    if (!c_SaveLinks::current().CloudSaveAllowed()) return false;
+    return UploadBackup(GetProgress());
+}
+
+bool c_UserData::BackupToCloud() {
+    // A backup the player asks for leaves the progress of the automatic uploads alone.
+    return UploadBackup(-1);
+}
+
+bool c_UserData::UploadBackup(int progress) {
     c_SaveLinks& links = c_SaveLinks::current();
-    if (!links.CloudSaveAllowed()) return false;
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    const int progress = GetProgress();
     // The backup describes itself as made now; the local LastBackup waits for the service's answer.
     const int64_t previous = LastBackup;
     LastBackup = now;

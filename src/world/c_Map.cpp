@@ -51,6 +51,35 @@ void setDamageOverTime(c_Tile* t, int damage, bool animated, int animation) {
     }
 }
 
+// The first cell of each image of the grid, by image name. A map's images are nearly all plain
+// numbers ("tile_123" shows "123"): those are found by index, the others by name.
+class Prototypes {
+public:
+    const c_Tile*& at(std::string_view image) {
+        const size_t n = image.size();
+        if (n > 0 && n <= 4 && (image[0] != '0' || n == 1)) {
+            size_t number = 0;
+            bool digits = true;
+            for (char c : image) {
+                if (c < '0' || c > '9') {
+                    digits = false;
+                    break;
+                }
+                number = number * 10 + static_cast<size_t>(c - '0');
+            }
+            if (digits) {
+                if (number >= m_ByNumber.size()) m_ByNumber.resize(number + 1, nullptr);
+                return m_ByNumber[number];
+            }
+        }
+        return m_ByName[image];
+    }
+
+private:
+    std::vector<const c_Tile*> m_ByNumber;
+    std::unordered_map<std::string_view, const c_Tile*> m_ByName;
+};
+
 bool questDone(int quest) {
     return g_UserData && quest >= 0 && quest < BigData::kQuests && g_UserData->m_BigData.m_QuestCompleted[quest];
 }
@@ -284,7 +313,7 @@ void c_Map::buildGrid(const c_MapFile& file) {
     m_NamedCells = 0;
     tiles.assign(cells, nullptr);
     layer2.assign(cells, nullptr);
-    std::unordered_map<std::string_view, const c_Tile*> prototypes;
+    Prototypes prototypes;
     for (size_t slot = 0; slot < cells; ++slot) {
         const s_MapFileTile& rec = file.m_Tiles[slot];
         const s_TileName name = c_MapFile::SplitName(rec.name);
@@ -318,11 +347,13 @@ void c_Map::buildGrid(const c_MapFile& file) {
             } else {
                 // Tiles out of view start their animation when the view attaches them. The first
                 // cell of each image looks it up; the others take what it found.
-                auto [it, added] = prototypes.try_emplace(std::string_view(name.image), t);
-                if (added)
+                const c_Tile*& first = prototypes.at(name.image);
+                if (!first) {
+                    first = t;
                     t->SetImage(name.image, false, false, true);
-                else
-                    t->TakeImageOf(*it->second);
+                } else {
+                    t->TakeImageOf(*first);
+                }
             }
         }
         if (rec.mustKeepVisible) {

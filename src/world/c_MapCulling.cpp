@@ -127,12 +127,12 @@ void c_Map::ReloadTiles(int column, int row, bool) {
         if (r >= 0 && r < sizeY) viewTop = std::min(viewTop, r), viewBottom = std::max(viewBottom, r);
     }
 
-    // The outer window: its ring leaves the view, and every layer-2 tile in it is taken off, to be
-    // put back by the attach pass if it lies in view (so the attached ones end on top in the view's
-    // order; those stay listed). The nodes leave their layers together, in one pass over each.
-    static std::vector<vx::Node*> leaving, leavingUpper;
+    // The outer window: its ring leaves the view, and so do the layer-2 tiles in it that are out
+    // of view. The nodes leave their layers together, in one pass over each.
+    static std::vector<vx::Node*> leaving, leavingUpper, upperInView;
     leaving.clear();
     leavingUpper.clear();
+    upperInView.clear();
     const int keepLeft = column - hw + 1, keepRight = column + hw - 1;
     const int keepTop = row - hh + 1, keepBottom = row + hh - 1;
     for (int j = 0; j <= H + 3; ++j) {
@@ -146,21 +146,30 @@ void c_Map::ReloadTiles(int column, int row, bool) {
             const size_t slot = static_cast<size_t>(c) + static_cast<size_t>(r) * stride;
             if (rowOut || c < keepLeft || c > keepRight) {
                 c_Tile* t = tiles[slot];
-                if (!t->MustKeepVisible && t->getParent() == m_TileLayer) {
+                if (t->getParent() == m_TileLayer && !t->MustKeepVisible) {
                     t->StopAnimation();
                     leaving.push_back(t);
                     m_DisplayedTiles.erase(t);
                 }
             }
+            if (rowInView && c >= viewLeft && c <= viewRight) continue;
             c_Tile* upper = layer2[slot];
             if (upper && !upper->MustKeepVisible) {
                 if (upper->getParent() == m_SecondLayer) leavingUpper.push_back(upper);
-                if (!rowInView || c < viewLeft || c > viewRight) m_DisplayedLayer2.erase(upper);
+                m_DisplayedLayer2.erase(upper);
             }
         }
     }
     m_TileLayer->removeChildren(leaving, false);
     m_SecondLayer->removeChildren(leavingUpper, false);
+
+    // The layer-2 tiles in view end on top of their layer in the order the view is met, those
+    // attached already moved there without leaving it. An NPC's bubble placed meanwhile goes where
+    // it is placed: the tiles met before it are put in place first.
+    auto putUpperInView = [this] {
+        m_SecondLayer->appendChildren(upperInView);
+        upperInView.clear();
+    };
 
     // The view window. Every cell in view is met at each step: the tests below read as few of the
     // tile's fields as they can.
@@ -172,7 +181,10 @@ void c_Map::ReloadTiles(int column, int row, bool) {
             if (c < 0 || c >= sizeX) continue;
             const size_t slot = static_cast<size_t>(c) + static_cast<size_t>(r) * stride;
             c_Tile* t = tiles[slot];
-            if (t->m_SpecialInfo) t->SetDialogBubble();  // only an NPC's cell has a bubble
+            if (const c_TileSpecialInfo* info = t->m_SpecialInfo) {  // only an NPC's cell has a bubble
+                if (info->m_NPC && !upperInView.empty()) putUpperInView();
+                t->SetDialogBubble();
+            }
             if (!t->MustKeepVisible) {
                 // A tile on the tile layer is listed already: the two change together.
                 if (!t->getParent()) {
@@ -181,19 +193,23 @@ void c_Map::ReloadTiles(int column, int row, bool) {
                 } else if (t->getParent() != m_TileLayer) {
                     m_DisplayedTiles.insert(t);
                 }
-                if (!t->m_Animating) t->StartAnimation();
+                if (!t->m_Animating && t->m_Animation) t->StartAnimation();
             }
             if (!t->isVisible()) t->setVisible(true);
             if (c_Tile* upper = layer2[slot]) {
-                if (!upper->MustKeepVisible && upper->getParent() != m_SecondLayer) {
-                    if (upper->getParent()) upper->removeFromParentAndCleanup(false);
-                    m_SecondLayer->addChild(upper);
-                    m_DisplayedLayer2.insert(upper);
+                if (!upper->MustKeepVisible) {
+                    // Likewise a layer-2 tile on the second layer is listed.
+                    if (upper->getParent() != m_SecondLayer) {
+                        if (upper->getParent()) upper->removeFromParentAndCleanup(false);
+                        m_DisplayedLayer2.insert(upper);
+                    }
+                    upperInView.push_back(upper);
                 }
                 if (!upper->isVisible()) upper->setVisible(true);
             }
         }
     }
+    putUpperInView();
 }
 
 void c_Map::ReloadMonsters(bool full) {

@@ -151,11 +151,11 @@ public:
     // The per-frame work of an attached tile: night objects, seeds, watering, teleport images.
     void update(float dt) override;
 
-    vx::Rect m_BoundingBox;                 // relative to the centre, in map units
+    // First, beside the sprite's animation state: the culling reads these of every cell in view.
     c_TileSpecialInfo* m_SpecialInfo = nullptr;  // owned, made on first use
-    // Attached by the map reader or the condition swap and never culled. Kept beside the special
-    // info: the culling reads both for every cell in view.
+    // Attached by the map reader or the condition swap and never culled.
     bool MustKeepVisible = false;
+    vx::Rect m_BoundingBox;                 // relative to the centre, in map units
     s_ConditionData* m_ConditionData = nullptr;  // owned, made on first use
     int m_TileNumber = 0;                   // the number of the tile's name ("tile_<n>"); 0 unnamed
     std::string m_TransitionTarget;         // map an exit leads to; empty when no exit

@@ -1,6 +1,7 @@
 #include "platform/java/DesktopJavaBridge.h"
 
 #include "base/Log.h"
+#include "platform/java/DesktopCloud.h"
 
 namespace vx {
 
@@ -21,6 +22,13 @@ DesktopJavaBridge::DesktopJavaBridge(const DeviceProfile& profile) : m_profile(p
                [this](auto&) { return JavaValue(m_profile.connectivity); });
     addHandler(kMemory, "GetTotalRam", "()I",
                [this](auto&) { return JavaValue(int32_t(m_profile.totalRamMb)); });
+}
+
+DesktopJavaBridge::~DesktopJavaBridge() = default;
+
+DesktopCloud& DesktopJavaBridge::useCloudFolder(const std::string& folder) {
+    m_cloud = std::make_unique<DesktopCloud>(*this, folder);
+    return *m_cloud;
 }
 
 void DesktopJavaBridge::addHandler(const std::string& cls, const std::string& name,

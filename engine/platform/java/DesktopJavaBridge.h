@@ -2,14 +2,16 @@
 // path, method name and signature, exactly as the VM would look them up.
 //
 // At start it answers the device queries from a DeviceProfile (DeviceInfo, Connectivity, memory);
-// other subsystems that need a Java method on the desktop (achievements, for one) register its
-// answer with addHandler. A method with no handler is missing, and the caller gets its default. Native callbacks registered by the game are queued by deliverNative and
+// useCloudFolder adds the cloud-save service played by a local folder (DesktopCloud.h); other
+// subsystems that need a Java method on the desktop (achievements, for one) register its answer
+// with addHandler. A method with no handler is missing, and the caller gets its default. Native callbacks registered by the game are queued by deliverNative and
 // run by pumpNatives on the frame thread, after the call that caused them has returned, as on a
 // device.
 #pragma once
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
@@ -18,12 +20,20 @@
 
 namespace vx {
 
+class DesktopCloud;
+
 class DesktopJavaBridge : public JavaBridge {
 public:
     using Handler = std::function<JavaValue(const std::vector<JavaArg>&)>;
 
     explicit DesktopJavaBridge(const DeviceProfile& profile = {});
+    ~DesktopJavaBridge() override;
     const char* name() const override { return "desktop"; }
+
+    // The cloud class answered from `folder` from now on (replacing a folder used before).
+    DesktopCloud& useCloudFolder(const std::string& folder);
+    // The cloud folder in use, or null.
+    DesktopCloud* cloud() const { return m_cloud.get(); }
 
     const DeviceProfile& profile() const { return m_profile; }
     void setProfile(const DeviceProfile& profile) { m_profile = profile; }
@@ -60,6 +70,7 @@ private:
     std::map<Key, Handler> m_handlers;
     std::map<std::pair<std::string, std::string>, Native> m_natives;
     std::deque<Delivery> m_queue;
+    std::unique_ptr<DesktopCloud> m_cloud;
 };
 
 }  // namespace vx

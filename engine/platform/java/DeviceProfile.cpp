@@ -69,6 +69,10 @@ DeviceProfile DeviceProfile::parse(const std::string& text, const std::string& s
         } else if (key == "language") {
             ok = parseInt(value, -1, 255, p.language);
             expected = "a language code from 0 to 255, or -1";
+        } else if (key == "cloud_dir") {
+            ok = !value.empty();
+            if (ok) p.cloudDir = value;
+            expected = "a folder";
         } else {
             report(lineNo, "unknown key '" + key + "'");
             continue;

@@ -7,6 +7,7 @@
 //   connectivity = false
 //   ram_mb = 3000
 //   language = 2
+//   cloud_dir = /tmp/shared-cloud
 //
 // Blank lines and lines starting with '#' are skipped. An unknown key or a bad value is reported
 // with the file and line and the default is kept.
@@ -23,6 +24,9 @@ struct DeviceProfile {
     bool connectivity = true;
     int totalRamMb = 4096;
     int language = -1;  // game language code; -1: not set, the environment decides
+    // The folder that plays the cloud-save service's slots (made by a sign-in); empty: no cloud
+    // service. Runs given the same folder are devices of one account.
+    std::string cloudDir;
 
     // `source` names the text in problems ("profile.txt:3: ...").
     static DeviceProfile parse(const std::string& text, const std::string& source,

@@ -40,10 +40,15 @@ struct JavaMethod {
     void* methodId = nullptr;
 };
 
+// A native callback of a Java class. With a jniFunction the VM calls it directly, on the Java thread
+// that made the call. With only a handler, each bridge queues the call and runs the handler on the
+// frame thread, from pumpNatives, after the call that caused it has returned; a Java null String or
+// byte[] reaches the handler as an empty one. The JNI bridge takes handlers for the signatures
+// ()V, (Z)V, (I)V, (J)V, (Ljava/lang/String;)V and ([BI)V.
 struct NativeMethod {
     std::string name, signature;
     void* jniFunction = nullptr;                               // what a VM calls
-    std::function<void(const std::vector<JavaArg>&)> handler;  // what the desktop bridge calls
+    std::function<void(const std::vector<JavaArg>&)> handler;  // what pumpNatives calls
 };
 
 class JavaBridge {
@@ -62,7 +67,8 @@ public:
     // signature or the Java method threw (the exception is cleared and logged).
     virtual JavaValue callStatic(const JavaMethod& method, const std::vector<JavaArg>& args) = 0;
     virtual bool registerNatives(const std::string& cls, const std::vector<NativeMethod>& methods) = 0;
-    // Delivers the native callbacks queued for the frame thread (desktop); called once per frame.
+    // Runs the handlers of the native callbacks queued since the last pump, oldest first (ones
+    // queued meanwhile wait for the next pump). Called once per frame, on the frame thread.
     virtual void pumpNatives() {}
 
     // Look the method up and call it; the caller's default when it is missing or gives no value.

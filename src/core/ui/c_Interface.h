@@ -74,8 +74,9 @@ public:
     // Whether screens are laid out compactly at the current visible size and interface scale.
     static bool IsCompactLayout();
 
-    std::map<std::string, c_InterfaceTouch*> m_ButtonsByName;
-    std::map<std::string, c_InterfaceLabel*> m_LabelsByName;
+    // Found by a plain name without making a string of it (the HUD looks up dozens every frame).
+    std::map<std::string, c_InterfaceTouch*, std::less<>> m_ButtonsByName;
+    std::map<std::string, c_InterfaceLabel*, std::less<>> m_LabelsByName;
     std::vector<c_InterfaceTouch*> m_Buttons;   // creation order; each retained
     std::vector<c_InterfaceLabel*> m_Labels;    // creation order; each retained
     std::vector<c_ClippingNode*> m_Clippers;    // creation order; each retained

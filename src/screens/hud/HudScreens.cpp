@@ -1,12 +1,19 @@
 #include "screens/hud/HudScreens.h"
 
+#include "core/Scales.h"
+#include "core/c_FrameworkLinks.h"
 #include "core/c_Input.h"
+#include "core/c_Localization.h"
 #include "core/c_SceneManager.h"
 #include "core/c_Sound.h"
 #include "core/ui/c_ActionRouter.h"
 #include "core/ui/c_InterfaceTouch.h"
 #include "game/c_Game.h"
+#include "game/c_ObjectList.h"
+#include "player/c_Player.h"
+#include "save/c_UserData.h"
 #include "screens/hud/c_BuyQuantity.h"
+#include "screens/hud/c_MainInterface.h"
 #include "screens/hud/c_MenuCreationDetail.h"
 
 namespace {
@@ -83,9 +90,110 @@ void registerCounters() {
     });
 }
 
+c_MainInterface* hud() { return g_Game ? g_Game->m_MainInterface : nullptr; }
+bool gamePaused() { return g_Game && g_Game->m_GamePaused; }
+void message(const char* key) {
+    if (c_MainInterface* h = hud()) h->SetExplanation(g_Localization ? g_Localization->GetString(key) : " ", -1, -1, false, false);
+}
+void pressLook(const char* button) {
+    if (c_MainInterface* h = hud())
+        if (c_Sprite* b = h->FindButton(button)) b->SetOpacity(0.95f);
+}
+
+// A press held 0.2 s on the bow or spell button opens the choice of arrow or spell instead.
+c_ActionRouter::HoldHandler heldChoice(const char* button, const char* menu) {
+    return [button, menu](const s_TouchContext& c) {
+        pressLook(button);
+        float* t = c_ActionRouter::HoldTimer();
+        if (!t || gamePaused()) return false;
+        if (*t >= 0.2f) {
+            if (g_SceneManager) {
+                g_SceneManager->RemoveAllMenus();
+                g_SceneManager->PushMenu(menu, 0, 0, false, nullptr);
+            }
+            return true;
+        }
+        *t += c.dt;
+        return false;
+    };
+}
+
+// The movement control and the HUD's play buttons.
+void registerPlayButtons() {
+    using R = c_ActionRouter;
+    // The joystick: the pointer, turned top-down, is where the player walks toward.
+    R::RegisterHold("MovePlayer", [](const s_TouchContext& c) {
+        if (gamePaused() || !g_Player) return false;
+        g_Player->m_JoystickX = static_cast<float>(c.x);
+        g_Player->m_JoystickY = static_cast<float>(GetVisibleHeight() - c.y);
+        g_Player->m_MovingByTouch = true;
+        return true;
+    });
+    R::RegisterHold("Action", [](const s_TouchContext&) { return c_FrameworkLinks::current().Attack(); });
+    R::RegisterRelease("Action", [](const s_TouchContext&) {
+        c_FrameworkLinks::current().Act();
+        return e_Release::Consumed;
+    });
+    R::RegisterHold("UseBow", heldChoice("Bow_button", "menuarrow"));
+    R::RegisterHold("UseSpell", heldChoice("Spell_button", "menuspellselect"));
+    R::RegisterRelease("UseBow", [](const s_TouchContext&) {
+        if (!g_UserData || g_UserData->CurrentArrow == -1) return e_Release::NotTaken;
+        if (g_UserData->GetNbInventory(g_UserData->CurrentArrow) <= 0) message("code_69");
+        else if (g_Player) g_Player->UseBow();
+        return e_Release::Consumed;
+    });
+    R::RegisterRelease("UseSpell", [](const s_TouchContext&) {
+        if (!g_UserData || g_UserData->CurrentSpell == -1) return e_Release::NotTaken;
+        if (g_UserData->MP < g_UserData->GetSpellMPCost(g_UserData->CurrentSpell)) message("code_66");
+        else if (g_Player) g_Player->UseSpell();
+        if (c_MainInterface* h = hud()) h->HideHand();
+        return e_Release::Consumed;
+    });
+    R::RegisterHold("ActionItem", [](const s_TouchContext& c) {
+        float* t = R::HoldTimer();
+        if (!t || gamePaused()) return false;
+        *t += c.dt;
+        return false;
+    });
+    // The food button eats the chosen food, or swaps to another kind of item.
+    R::RegisterRelease("ActionItem", [](const s_TouchContext&) {
+        c_MainInterface* h = hud();
+        if (!h || !g_UserData || !g_Game || (g_SceneManager && g_SceneManager->m_MenuRequested)) return e_Release::Consumed;
+        if (float* t = R::HoldTimer()) *t = 0;
+        const int item = g_UserData->FoodItem;
+        const c_ObjectList* food = item >= 0 ? g_Game->FindObject(item) : nullptr;
+        if (!food) return e_Release::Consumed;
+        if (food->Type != 2) {
+            h->ShowItems();
+            if (g_Sound) g_Sound->playSound("sound_swap_item", 100);
+            return e_Release::Consumed;
+        }
+        if (g_UserData->GetNbInventory(item) <= 0 || h->m_EatCooldown > 0) return e_Release::Consumed;
+        const bool busy = h->FoodSelectorActif() || g_Game->m_InTransit;
+        if (g_UserData->Hp >= g_UserData->MaxHP) {
+            if (!busy) message("code_62");
+        } else if (!busy) {
+            h->Eat(item);
+            h->m_EatCooldown = c_MainInterface::kEatCooldown;
+            if (g_Sound) g_Sound->playSound("sound_eat", 80);
+        }
+        return e_Release::Consumed;
+    });
+    R::RegisterRelease("CloseFoodSelector", [](const s_TouchContext&) {
+        if (c_MainInterface* h = hud()) h->CloseFoodSelector();
+        if (g_Sound) g_Sound->playSound("sound_close_menu", 100);
+        return e_Release::Consumed;
+    });
+    R::RegisterRelease("CloseSeedSelector", [](const s_TouchContext&) {
+        if (c_MainInterface* h = hud()) h->CloseSeedSelector();
+        return e_Release::Consumed;
+    });
+}
+
 }  // namespace
 
 void RegisterHudScreens() {
     registerMenuButtons();
     registerCounters();
+    registerPlayButtons();
 }

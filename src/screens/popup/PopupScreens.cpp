@@ -4,6 +4,7 @@
 #include "core/ui/c_ActionRouter.h"
 #include "screens/popup/c_ConfirmReset.h"
 #include "screens/popup/c_Pause.h"
+#include "screens/popup/c_PopUpBackupRestore.h"
 #include "screens/popup/c_PopUpDie.h"
 
 namespace {
@@ -32,4 +33,5 @@ void RegisterPopupScreens() {
     c_ScreenFactory::Register("paused", &c_Pause::create);
     c_ScreenFactory::Register("popupdiewatchmovie", &c_PopUpDie::create);
     registerPauseAndDeath();
+    RegisterBackupScreens();
 }

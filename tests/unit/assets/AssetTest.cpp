@@ -43,9 +43,11 @@
 #include "game/c_Quest.h"
 #include "game/c_RecipeList.h"
 #include "game/c_TutorialList.h"
+#include "screens/hud/c_MainInterface.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "render/SheetPlist.h"
+#include "render/Sprite.h"
 #include "render/SpriteFrameCache.h"
 
 namespace {
@@ -200,10 +202,27 @@ bool ClipWindow(const c_ClippingNode& clipper, float screenHeight, ScreenRect& w
     return true;
 }
 
+// The part of a picture that has pixels: a sheet frame is trimmed to them, and a picture drawn on a
+// larger clear canvas (the joystick's) shows only that part.
+ScreenRect Painted(const vx::Node& widget, float screenHeight) {
+    const auto* sprite = dynamic_cast<const vx::Sprite*>(&widget);
+    const vx::SpriteFrame* frame = sprite ? sprite->getSpriteFrame() : nullptr;
+    if (!frame || frame->getOriginalSize().width <= 0) return OnScreen(widget.getNodeToWorldTransform(), widget.getContentSize(), screenHeight);
+    const vx::Size source = frame->getOriginalSize();
+    vx::Size trimmed = frame->getRect().size;
+    if (frame->isRotated()) std::swap(trimmed.width, trimmed.height);
+    const float sx = widget.getContentSize().width / source.width, sy = widget.getContentSize().height / source.height;
+    const float left = (source.width - trimmed.width) / 2 + frame->getOffset().x;
+    const float bottom = (source.height - trimmed.height) / 2 + frame->getOffset().y;
+    const vx::Rect r = widget.getNodeToWorldTransform().applyRect({left * sx, bottom * sy, trimmed.width * sx, trimmed.height * sy});
+    return {r.minX(), screenHeight - r.maxY(), r.maxX(), screenHeight - r.minY()};
+}
+
 // What of a widget shows: the part inside its clipper's window (the whole widget when the window is
-// not known).
-ScreenRect Shown(const vx::Node& widget, float screenHeight) {
-    ScreenRect r = OnScreen(widget.getNodeToWorldTransform(), widget.getContentSize(), screenHeight);
+// not known); `painted`: only its pixels, else the whole rectangle that takes touches.
+ScreenRect Shown(const vx::Node& widget, float screenHeight, bool painted = false) {
+    ScreenRect r = painted ? Painted(widget, screenHeight)
+                           : OnScreen(widget.getNodeToWorldTransform(), widget.getContentSize(), screenHeight);
     ScreenRect window;
     for (const vx::Node* p = widget.getParent(); p; p = p->getParent())
         if (const auto* clipper = dynamic_cast<const c_ClippingNode*>(p))
@@ -233,7 +252,7 @@ std::vector<std::string> PlacementProblems(const c_Interface& screen, const Scre
     };
     auto check = [&](const vx::Node& widget, const char* kind) {
         if (shownOnly && !widget.isVisible()) return;
-        const ScreenRect r = Shown(widget, H);
+        const ScreenRect r = Shown(widget, H, true);
         if (r.empty()) return;  // scrolled out of its window
         if (leaves(r))
             problems.push_back(std::string(kind) + " \"" + widget.getName() + "\" at " + r.text() +
@@ -307,7 +326,10 @@ void CheckLayout(Shipped& s, const std::string& file, rapidxml::xml_node<>* root
             vx::Application::instance().setPlatform(std::make_unique<vx::NullPlatform>(language));
             texts.Load(language);
             vx::Journal::get("stats").clear();
-            vx::RefPtr<c_Interface> built(vx::makeAuto<c_Interface>(screen.c_str()));
+            // The HUD places much of its layout by the screen's size: judged as the game shows it.
+            vx::RefPtr<c_Interface> built(screen == "interface"
+                                              ? static_cast<c_Interface*>(vx::makeAuto<c_MainInterface>(screen.c_str()))
+                                              : vx::makeAuto<c_Interface>(screen.c_str()));
             built->init(0, 0);
             const bool first = language == kLanguageCodes[0];
             if (first)
@@ -699,6 +721,28 @@ const CodeName kCodeNames[] = {
     {CodeName::Image, "board"}, {CodeName::Image, "self_thinking"}, {CodeName::Image, "item_150_5"},
     {CodeName::Text, "New Quest"}, {CodeName::Text, "Interface_17"}, {CodeName::Text, "Interface_108"},
     {CodeName::Text, "Interface_21"}, {CodeName::Text, "Interface_22"},
+    // the HUD: hearts, clock, the action button's icons, the movement control, the cave light, badges
+    {CodeName::Image, "heart"}, {CodeName::Image, "heart_empty"}, {CodeName::Image, "3_4heart"},
+    {CodeName::Image, "halfheart"}, {CodeName::Image, "1_4heart"}, {CodeName::Image, "halfheart_full"},
+    {CodeName::Image, "1_4heart_1_2"}, {CodeName::Image, "halfheart_empty"}, {CodeName::Image, "sun"},
+    {CodeName::Image, "moon"}, {CodeName::Image, "hand"}, {CodeName::Image, "sleepicon"},
+    {CodeName::Image, "dialog_bubble"}, {CodeName::Image, "craft"}, {CodeName::Image, "shop_bubble_icon"},
+    {CodeName::Image, "convert_bubble"}, {CodeName::Image, "item_610"}, {CodeName::Image, "item_transparent"},
+    {CodeName::Image, "item_icon_3"}, {CodeName::Image, "emptyfood"}, {CodeName::Image, "joystick"},
+    {CodeName::Image, "MovementPad"}, {CodeName::Image, "MovementPad_top"}, {CodeName::Image, "MovementPad_right"},
+    {CodeName::Image, "MovementPad_bottom"}, {CodeName::Image, "MovementPad_left"}, {CodeName::Image, "beep"},
+    {CodeName::Image, "tutorial_hand"}, {CodeName::Image, "balloonup"}, {CodeName::Image, "balloondown"},
+    {CodeName::Image, "lantern"}, {CodeName::Image, "candle_0"}, {CodeName::Image, "candle_1"},
+    {CodeName::Image, "candle_2"}, {CodeName::Image, "candle_3"}, {CodeName::Image, "candle_4"},
+    {CodeName::Image, "candle_5"}, {CodeName::Image, "candle_6"}, {CodeName::Image, "candle_7"},
+    {CodeName::Image, "candle_8"}, {CodeName::Image, "candle_9"}, {CodeName::Image, "candle_10"},
+    {CodeName::Image, "candle_11"}, {CodeName::Image, "candle_12"}, {CodeName::Image, "candle_13"},
+    {CodeName::Image, "candle_14"}, {CodeName::Image, "spell_attack_interface"},
+    {CodeName::Image, "spell_defense_interface"}, {CodeName::Image, "spell_run_interface"},
+    {CodeName::Image, "spell_light_interface"}, {CodeName::Image, "spell_clairvoyance_interface"},
+    {CodeName::Image, "spell_shock_interface"}, {CodeName::Image, "spell_fireball_interface"},
+    {CodeName::Image, "spell_heat_interface"}, {CodeName::Image, "spell_ice_bridge_interface"},
+    {CodeName::Text, "Time left"}, {CodeName::Text, "Time out"}, {CodeName::Text, "Remaining"},
 };
 
 class ShippedAssets : public ::testing::Test {
@@ -804,8 +848,9 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
         ++checked;
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
-    // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused" and "popupdiewatchmovie"
-    EXPECT_EQ(byKind["screen layout"], 27u);
+    // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie" and the
+    // 3 backup screens
+    EXPECT_EQ(byKind["screen layout"], 30u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})

@@ -178,12 +178,12 @@ TEST_F(ActionTest, TargetsKeepTheirOrderWhileOthersLoseTheirActionsOrGo) {
         else
             nodes[i]->removeFromParent();  // cleaned up and destroyed
     }
-    nodes[1]->runAction(Stamp::make(1, &log));  // a target that lost its actions comes back last
+    nodes[1]->runAction(Stamp::make(1, &log));  // a target that lost its actions keeps its place
     EXPECT_EQ(Director::getInstance()->actionManager().totalActions(), 35u);
     frames(1);
     std::vector<int> expected;
     for (int i = 0; i < 100; i += 3) expected.push_back(i);
-    expected.push_back(1);
+    expected.insert(expected.begin() + 1, 1);
     EXPECT_EQ(log, expected);
     EXPECT_EQ(nodes[3]->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(nodes[5]->getNumberOfRunningActions(), 0u);

@@ -123,6 +123,68 @@ TEST_F(NodeTest, RemoveChildrenDetachesTheListedOnesInOnePass) {
     root->onExit();
 }
 
+// Appending leaves the list as removing and adding each listed node again would, but a listed child
+// stays in the tree meanwhile: it neither exits nor enters, and keeps its references.
+TEST_F(NodeTest, AppendChildrenMovesChildrenWithoutLeavingTheTree) {
+    struct Noting : Node {
+        explicit Noting(std::vector<std::string>& log) : m_log(log) {}
+        void setParent(Node* parent) override {
+            Node::setParent(parent);
+            m_log.push_back(getName() + (parent ? " joined" : " left"));
+        }
+        void onEnter() override {
+            Node::onEnter();
+            m_log.push_back(getName() + " enter");
+        }
+        void onExit() override {
+            Node::onExit();
+            m_log.push_back(getName() + " exit");
+        }
+        std::vector<std::string>& m_log;
+    };
+    std::vector<std::string> log;
+    RefPtr<Node> root = Node::create();
+    root->onEnter();
+    auto make = [&](const char* name, int z) {
+        auto* k = new Noting(log);
+        k->setName(name);
+        k->setLocalZOrder(z);
+        RefPtr<Node> held(k);
+        k->release();
+        return held;
+    };
+    RefPtr<Node> a = make("a", 0), b = make("b", 0), c = make("c", 0), top = make("top", 5), d = make("d", 0),
+                 e = make("e", 0);
+    for (Node* n : {a.get(), b.get(), c.get(), top.get(), d.get()}) root->addChild(n);
+    RefPtr<Node> other = Node::create();
+    RefPtr<Node> elsewhere = make("x", 0);
+    other->addChild(elsewhere.get());
+    log.clear();
+
+    // b and a move, e is new, b listed twice and a stranger's child are passed over.
+    root->appendChildren({b.get(), e.get(), a.get(), b.get(), elsewhere.get(), root.get(), nullptr});
+    EXPECT_EQ(names(root.get()), (std::vector<std::string>{"c", "d", "b", "e", "a", "top"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"e joined", "e enter"}));
+    EXPECT_EQ(a->getReferenceCount(), 2u);
+    EXPECT_EQ(e->getReferenceCount(), 2u);
+    EXPECT_EQ(e->getParent(), root.get());
+    EXPECT_TRUE(e->isRunning() && a->isRunning());
+    EXPECT_EQ(elsewhere->getParent(), other.get());
+
+    // The same list through removeChildren and addChild ends in the same order.
+    RefPtr<Node> twin = Node::create();
+    std::vector<RefPtr<Node>> copies;
+    for (const char* n : {"a", "b", "c", "top", "d"}) {
+        copies.push_back(make(n, n[0] == 't' ? 5 : 0));
+        twin->addChild(copies.back().get());
+    }
+    RefPtr<Node> e2 = make("e", 0);
+    twin->removeChildren({copies[1].get(), copies[0].get()}, false);
+    for (Node* n : {copies[1].get(), e2.get(), copies[0].get()}) twin->addChild(n);
+    EXPECT_EQ(names(twin.get()), names(root.get()));
+    root->onExit();
+}
+
 TEST_F(NodeTest, DeletingAnAttachedNodeLeavesItsParentConsistent) {
     RefPtr<Node> root = Node::create();
     auto* owned = new Node();  // game code may own nodes with plain new/delete

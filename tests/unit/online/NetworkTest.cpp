@@ -177,7 +177,8 @@ TEST_F(Client, CloseReturnsAtOnceWhenNeverStartedAndAStartAfterItRunsAgain) {
         EXPECT_FALSE(net.HasThread());
         EXPECT_FALSE(net.IsConnected());
     }
-    EXPECT_EQ(server.accepted(), 3);
+    // A connect completes in the kernel before the server's accept returns: count once it has.
+    EXPECT_TRUE(eventually([&] { return server.accepted() == 3; })) << server.accepted();
 }
 
 TEST_F(Client, AStartAfterACloseEndsUpOnTheNewServerAndTheOldSocketIsClosed) {

@@ -44,6 +44,8 @@ TEST(DeviceProfile, EachLineAloneKeepsTheDefaultsWhenBad) {
         {"language=-1", "", [](const DeviceProfile& p) { return p.language == -1; }},
         {"language=21", "", [](const DeviceProfile& p) { return p.language == 21; }},
         {"ram_mb=512", "", [](const DeviceProfile& p) { return p.totalRamMb == 512; }},
+        {"cloud_dir = /tmp/shared cloud ", "", [](const DeviceProfile& p) { return p.cloudDir == "/tmp/shared cloud"; }},
+        {"cloud_dir=", "bad value '' for cloud_dir (a folder)", nullptr},
         {"\t# comment = ignored", "", nullptr},
         {"keyboard=maybe", "bad value 'maybe' for keyboard (true or false)", nullptr},
         {"keyboard=TRUE", "bad value 'TRUE' for keyboard", nullptr},
@@ -79,6 +81,7 @@ TEST(DeviceProfile, EachLineAloneKeepsTheDefaultsWhenBad) {
             EXPECT_EQ(p.connectivity, d.connectivity);
             EXPECT_EQ(p.totalRamMb, d.totalRamMb);
             EXPECT_EQ(p.language, d.language);
+            EXPECT_EQ(p.cloudDir, d.cloudDir);
         }
     }
 }

@@ -237,3 +237,49 @@ TEST_F(ResetTest, EveryResetRunsOnAHalfMegabyteThreadStack) {
     EXPECT_EQ(user->Coin, 0);
     EXPECT_EQ(user->GameNumber, cloud->GameNumber + 1);
 }
+
+TEST_F(ResetTest, ADownloadedSaveIsJudgedAgainstTheLocalOne) {
+    links.game = true;
+    links.object(7).ProgressType = 1;  // each one made is worth 10
+    links.objects[7].Progress = 10;
+    const struct {
+        const char* name;
+        int damDef[2], game[2], made[2];  // {cloud, local}
+        c_UserData::e_CloudVerdict verdict;
+    } rows[] = {
+        {"a higher completion bonus, less of all else", {2, 1}, {1, 5}, {0, 9}, c_UserData::e_CloudVerdict::Newer},
+        {"a lower completion bonus, more of all else", {1, 2}, {9, 1}, {9, 0}, c_UserData::e_CloudVerdict::Older},
+        {"two first games, more progress", {0, 0}, {1, 1}, {5, 1}, c_UserData::e_CloudVerdict::Older},
+        {"a later game, less progress", {0, 0}, {3, 2}, {0, 5}, c_UserData::e_CloudVerdict::Newer},
+        {"an earlier game, more progress", {0, 0}, {2, 3}, {5, 0}, c_UserData::e_CloudVerdict::Older},
+        {"the same game, more progress", {0, 0}, {2, 2}, {3, 2}, c_UserData::e_CloudVerdict::Newer},
+        {"the same game, less progress", {0, 0}, {2, 2}, {2, 3}, c_UserData::e_CloudVerdict::Older},
+        {"equal on every key", {1, 1}, {2, 2}, {4, 4}, c_UserData::e_CloudVerdict::Older},
+    };
+    for (const auto& row : rows) {
+        c_UserData cloud;
+        cloud.Init();
+        cloud.CompletionExtraDamDef = row.damDef[0];
+        cloud.GameNumber = row.game[0];
+        cloud.m_BigData.m_NbCreated[7] = static_cast<int16_t>(row.made[0]);
+        user->CompletionExtraDamDef = row.damDef[1];
+        user->GameNumber = row.game[1];
+        user->m_BigData.m_NbCreated[7] = static_cast<int16_t>(row.made[1]);
+        std::string why;
+        EXPECT_EQ(user->JudgeCloudSave(xmlOf(cloud).c_str(), &cloud.m_BigData, &why), row.verdict) << row.name;
+        EXPECT_TRUE(why.empty()) << row.name;
+    }
+
+    // What cannot be installed is never newer, however far ahead it claims to be.
+    c_UserData ahead;
+    ahead.Init();
+    ahead.CompletionExtraDamDef = 99;
+    ahead.CurrentMap = "../../save";
+    std::string why;
+    EXPECT_EQ(user->JudgeCloudSave(xmlOf(ahead).c_str(), &ahead.m_BigData, &why), c_UserData::e_CloudVerdict::Refused);
+    EXPECT_EQ(why, "it fails the validity check");
+    EXPECT_EQ(user->JudgeCloudSave("<root><UserData", &ahead.m_BigData, &why), c_UserData::e_CloudVerdict::Refused);
+    EXPECT_EQ(why, "its save text does not read");
+    EXPECT_EQ(user->JudgeCloudSave(xmlOf(ahead).c_str(), nullptr, &why), c_UserData::e_CloudVerdict::Refused);
+    EXPECT_EQ(user->JudgeCloudSave(nullptr, &ahead.m_BigData, &why), c_UserData::e_CloudVerdict::Refused);
+}

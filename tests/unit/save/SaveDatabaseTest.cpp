@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "SaveFixture.h"
+#include "save/c_CloudPayload.h"
 #include "core/c_DataFile.h"
 
 namespace {
@@ -844,6 +845,33 @@ TEST_F(SaveDatabaseTest, AFullDiskFailsTheSaveAndKeepsTheLastOne) {
     auto loaded = loadFresh();
     EXPECT_EQ(loaded->Coin, 777);
     EXPECT_TRUE(kept().empty());
+}
+
+TEST_F(SaveDatabaseTest, ABackupThePlayerAsksForIsDatedOnSuccessAndLeavesTheUploadProgressAlone) {
+    links.game = true;
+    links.cloudAllowed = false;  // automatic uploads are off: the player's backup goes all the same
+    links.object(40).ProgressType = 1;
+    links.objects[40].Progress = 10;
+    user->m_BigData.m_NbCreated[40] = 3;
+    for (bool success : {false, true}) {
+        SCOPED_TRACE(success);
+        const int64_t before = std::time(nullptr);
+        user->LastBackup = 0;
+        ASSERT_TRUE(user->BackupToCloud());
+        ASSERT_FALSE(links.uploads.empty());
+        // The upload describes itself as made now, the local save does not until it is confirmed.
+        c_UserData uploaded;
+        uploaded.Init();
+        std::string xml;
+        auto block = std::make_unique<BigData>();
+        ASSERT_TRUE(c_CloudPayload::Unpack(links.uploads.back().data(), links.uploads.back().size(), xml, *block, nullptr));
+        ASSERT_TRUE(uploaded.ParseXML(xml.c_str(), static_cast<int>(xml.size())));
+        EXPECT_GE(uploaded.LastBackup, before);
+        EXPECT_EQ(user->LastBackup, 0);
+        user->CloudSaveFinished(success);
+        EXPECT_EQ(user->LastBackup >= before, success);
+        EXPECT_EQ(links.lastCloudProgress, 0);
+    }
 }
 
 TEST_F(SaveDatabaseTest, AGoodSaveUploadsOnceAndRecordsTheBackupOnlyWhenItSucceeded) {

@@ -207,6 +207,45 @@ TEST_F(SpriteTest, StartAndStopOnlyActOnLoopingSpritesWithAParent) {
     EXPECT_EQ(loop->getNumberOfRunningActions(), 1u);
 }
 
+// The loop a culled sprite had is played again when it comes back, from its first frame; once the
+// animation's pace changed (a shared one, set by another user), a loop of the new pace is made.
+TEST_F(SpriteTest, ARestartReplaysTheLoopUnlessThePaceChanged) {
+    AddFrames("tree", 4);
+    vx::RefPtr<vx::Node> parent(NodeOfHeight(100));
+    vx::RefPtr<c_Sprite> s(c_Sprite::create());
+    s->m_AnimDuration = 1;
+    s->SetImage("tree", false, false, true);
+    parent->addChild(s.get());
+    auto animateOf = [&]() -> vx::Animate* {
+        auto* speed = dynamic_cast<vx::Speed*>(s->m_AnimAction);
+        auto* loop = speed ? dynamic_cast<vx::RepeatForever*>(speed->getInner()) : nullptr;
+        return loop ? dynamic_cast<vx::Animate*>(loop->getInner()) : nullptr;
+    };
+    s->StartAnimation();
+    vx::Action* first = s->m_AnimAction;
+    ASSERT_NE(animateOf(), nullptr);
+    s->m_AnimAction->step(0);
+    s->m_AnimAction->step(0.6f);
+    EXPECT_EQ(animateOf()->getCurrentFrameIndex(), 2);
+
+    s->StopAnimation();
+    EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
+    s->StartAnimation();
+    EXPECT_EQ(s->m_AnimAction, first);
+    EXPECT_EQ(s->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(animateOf()->getCurrentFrameIndex(), -1);  // starts over
+    s->m_AnimAction->step(0);
+    EXPECT_EQ(animateOf()->getCurrentFrameIndex(), 0);
+
+    s->StopAnimation();
+    s->m_Animation->setDelayPerUnit(0.5f);  // two seconds a pass now
+    s->StartAnimation();
+    EXPECT_NE(s->m_AnimAction, first);
+    ASSERT_NE(animateOf(), nullptr);
+    EXPECT_FLOAT_EQ(animateOf()->getDuration(), 2);
+    EXPECT_EQ(s->getNumberOfRunningActions(), 1u);
+}
+
 TEST_F(SpriteTest, FrameOfAnimationMatchesBySheetPlace) {
     AddFrames("tree", 4);
     vx::RefPtr<c_Sprite> s(c_Sprite::create());

@@ -2,7 +2,13 @@
 
 #include <jni.h>
 
+#include <array>
 #include <climits>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <utility>
 
 #include "base/Log.h"
 #include "platform/java/JavaStrings.h"
@@ -74,6 +80,133 @@ std::string takeException(JNIEnv* env) {
 
 void clearPending(JNIEnv* env) {
     if (env->ExceptionCheck()) env->ExceptionClear();
+}
+
+// ---- Natives answered by handlers ----
+// The VM calls a C function per native, so each handler is given a function of its own: a pool of
+// trampolines per signature, each bound to one slot. A trampoline copies its arguments into the
+// queue on whatever thread Java called it; pumpNatives runs the handlers on the frame thread.
+
+enum Shape { kNone, kBool, kInt, kLong, kString, kBytesInt, kShapes };
+constexpr size_t kSlotsPerShape = 16;
+const char* const kShapeSignatures[kShapes] = {"()V", "(Z)V", "(I)V", "(J)V", "(Ljava/lang/String;)V", "([BI)V"};
+
+struct HandlerSlot {
+    std::string cls, name, signature;
+    std::function<void(const std::vector<JavaArg>&)> handler;
+};
+struct QueuedCall {
+    int shape;
+    size_t slot;
+    std::vector<JavaArg> args;
+};
+struct HandlerNatives {
+    std::mutex mutex;
+    HandlerSlot slots[kShapes][kSlotsPerShape];
+    std::deque<QueuedCall> queue;
+};
+// Never destroyed: a Java thread may still call a native while the process exits.
+HandlerNatives& handlerNatives() {
+    static HandlerNatives* natives = new HandlerNatives();
+    return *natives;
+}
+
+template <class MakeArgs>
+void enqueue(int shape, size_t slot, MakeArgs makeArgs) {
+    HandlerNatives& h = handlerNatives();
+    try {
+        QueuedCall call{shape, slot, makeArgs()};
+        std::lock_guard<std::mutex> lock(h.mutex);
+        h.queue.push_back(std::move(call));
+    } catch (const std::exception& e) {
+        // Out of memory for a large array: the callback is lost, never the process.
+        Journal::get("java").add(std::string("native dropped: ") + e.what());
+    }
+}
+
+std::vector<uint8_t> bytesOf(JNIEnv* env, jbyteArray array) {
+    std::vector<uint8_t> bytes;
+    if (!array) return bytes;
+    const jsize n = env->GetArrayLength(array);
+    bytes.resize(static_cast<size_t>(n));
+    if (n > 0) env->GetByteArrayRegion(array, 0, n, reinterpret_cast<jbyte*>(bytes.data()));
+    return bytes;
+}
+
+// One argument, never read as a count: a braced list of one integer could be.
+std::vector<JavaArg> oneArg(JavaArg a) {
+    std::vector<JavaArg> args;
+    args.push_back(std::move(a));
+    return args;
+}
+
+template <size_t S>
+void JNICALL callNone(JNIEnv*, jclass) {
+    enqueue(kNone, S, [] { return std::vector<JavaArg>{}; });
+}
+template <size_t S>
+void JNICALL callBool(JNIEnv*, jclass, jboolean b) {
+    enqueue(kBool, S, [b] { return oneArg(JavaArg(std::in_place_type<bool>, b == JNI_TRUE)); });
+}
+template <size_t S>
+void JNICALL callInt(JNIEnv*, jclass, jint i) {
+    enqueue(kInt, S, [i] { return oneArg(JavaArg(std::in_place_type<int32_t>, i)); });
+}
+template <size_t S>
+void JNICALL callLong(JNIEnv*, jclass, jlong l) {
+    enqueue(kLong, S, [l] { return oneArg(JavaArg(std::in_place_type<int64_t>, l)); });
+}
+template <size_t S>
+void JNICALL callString(JNIEnv* env, jclass, jstring s) {
+    enqueue(kString, S, [env, s] { return oneArg(JavaArg(std::in_place_type<std::string>, s ? toUtf8(env, s) : std::string())); });
+}
+template <size_t S>
+void JNICALL callBytesInt(JNIEnv* env, jclass, jbyteArray a, jint n) {
+    enqueue(kBytesInt, S, [env, a, n] { return std::vector<JavaArg>{bytesOf(env, a), static_cast<int32_t>(n)}; });
+}
+
+template <size_t... I>
+std::array<std::array<void*, kSlotsPerShape>, kShapes> makeTrampolines(std::index_sequence<I...>) {
+    return {{{reinterpret_cast<void*>(&callNone<I>)...},
+             {reinterpret_cast<void*>(&callBool<I>)...},
+             {reinterpret_cast<void*>(&callInt<I>)...},
+             {reinterpret_cast<void*>(&callLong<I>)...},
+             {reinterpret_cast<void*>(&callString<I>)...},
+             {reinterpret_cast<void*>(&callBytesInt<I>)...}}};
+}
+
+// The trampoline bound to the handler of cls.name, reusing the slot it had; null when the signature
+// takes no handler or every slot of it is taken (`why` says which).
+void* bindHandler(const std::string& cls, const NativeMethod& n, std::string& why) {
+    static const auto trampolines = makeTrampolines(std::make_index_sequence<kSlotsPerShape>{});
+    int shape = -1;
+    for (int k = 0; k < kShapes; ++k)
+        if (n.signature == kShapeSignatures[k]) shape = k;
+    if (shape < 0) {
+        why = "no handler native takes this signature";
+        return nullptr;
+    }
+    HandlerNatives& h = handlerNatives();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    HandlerSlot* free = nullptr;
+    size_t freeIndex = 0;
+    for (size_t i = 0; i < kSlotsPerShape; ++i) {
+        HandlerSlot& slot = h.slots[shape][i];
+        if (slot.handler && slot.cls == cls && slot.name == n.name) {
+            slot.handler = n.handler;
+            return trampolines[static_cast<size_t>(shape)][i];
+        }
+        if (!slot.handler && !free) {
+            free = &slot;
+            freeIndex = i;
+        }
+    }
+    if (!free) {
+        why = "every handler slot of this signature is taken";
+        return nullptr;
+    }
+    *free = HandlerSlot{cls, n.name, n.signature, n.handler};
+    return trampolines[static_cast<size_t>(shape)][freeIndex];
 }
 
 }  // namespace
@@ -212,13 +345,15 @@ bool JniJavaBridge::registerNatives(const std::string& cls, const std::vector<Na
     std::vector<JNINativeMethod> table;
     bool complete = true;
     for (auto& n : methods) {
-        if (!n.jniFunction) {
+        void* function = n.jniFunction;
+        std::string why = "no native function";
+        if (!function && n.handler) function = bindHandler(cls, n, why);
+        if (!function) {
             complete = false;
-            journal("register " + qualified(cls, n.name, n.signature) + " -> failed (no native function)");
+            journal("register " + qualified(cls, n.name, n.signature) + " -> failed (" + why + ")");
             continue;
         }
-        table.push_back(
-            {const_cast<char*>(n.name.c_str()), const_cast<char*>(n.signature.c_str()), n.jniFunction});
+        table.push_back({const_cast<char*>(n.name.c_str()), const_cast<char*>(n.signature.c_str()), function});
     }
     bool ok = complete && (table.empty() || e->RegisterNatives(local, table.data(),
                                                                static_cast<jint>(table.size())) == JNI_OK);
@@ -231,6 +366,31 @@ bool JniJavaBridge::registerNatives(const std::string& cls, const std::vector<Na
     }
     e->DeleteLocalRef(local);
     return ok;
+}
+
+void JniJavaBridge::pumpNatives() {
+    HandlerNatives& h = handlerNatives();
+    std::deque<QueuedCall> now;
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        now.swap(h.queue);
+    }
+    for (QueuedCall& call : now) {
+        HandlerSlot slot;
+        {
+            std::lock_guard<std::mutex> lock(h.mutex);
+            slot = h.slots[call.shape][call.slot];
+        }
+        if (!slot.handler) continue;
+        journal("native " + qualified(slot.cls, slot.name, slot.signature) + " " + describe(call.args));
+        slot.handler(call.args);
+    }
+}
+
+size_t JniJavaBridge::pendingNatives() {
+    HandlerNatives& h = handlerNatives();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    return h.queue.size();
 }
 
 }  // namespace vx
