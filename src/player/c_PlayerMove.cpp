@@ -39,31 +39,6 @@ bool everOwned(int id) {
 bool condition(int id) { return g_UserData && g_UserData->HasCondition(id); }
 bool inBalloon() { return g_UserData && g_UserData->IsInBalloon; }
 
-// The HUD's movement control. Where the HUD does not keep a value yet, it is derived the way the
-// HUD lays the control out.
-template <class Hud>
-float joystickScaleOf(const Hud* h) {
-    if constexpr (requires { h->m_JoystickScale; })
-        return h ? static_cast<float>(h->m_JoystickScale) : 0.0f;
-    else
-        return static_cast<float>(GetVisibleHeight()) / 800.0f;
-}
-template <class Hud>
-void setThumbOf(Hud* h, float x, float y) {
-    if constexpr (requires { h->m_ThumbOffsetX; }) {
-        if (!h) return;
-        h->m_ThumbOffsetX = x;
-        h->m_ThumbOffsetY = y;
-    }
-}
-template <class Hud>
-bool seedSelectorOpenOf(const Hud* h) {
-    if constexpr (requires { h->SeedSelectorActif(); })
-        return h && h->SeedSelectorActif();
-    else
-        return false;
-}
-
 // The tile of a map position: halves away from zero.
 int tileOf(float pixel) { return static_cast<int>(std::lround(pixel / static_cast<float>(tile()))); }
 
@@ -135,7 +110,7 @@ void c_Player::UpdatePlayerMovement(float touchX, float touchY, float dt, bool a
         return;
     }
     c_MainInterface* h = hud();
-    if (seedSelectorOpenOf(h)) return;
+    if (h && h->SeedSelectorActif()) return;
     if (autoStep && m_PixelPosX == static_cast<float>(m_AutoTargetX) && m_PixelPosY == static_cast<float>(m_AutoTargetY)) {
         m_AutoMoving = m_TurnedRecently = m_KeepDirection = false;
         if (inBalloon() && !m_BalloonFlying) {
@@ -166,14 +141,17 @@ void c_Player::UpdatePlayerMovement(float touchX, float touchY, float dt, bool a
                 sy = uy > 0.5f && std::fabs(sx) < uy ? 1.0f
                      : (std::fabs(sx) < std::fabs(uy) && uy < -0.5f ? -1.0f : 0.0f);
             }
-            const float k = joystickScaleOf(h);
+            const float k = h ? h->m_JoystickScale : 0.0f;
             if (k > 0 && std::isfinite(k)) {
                 const float reach = std::min(L, 105.0f * k);
-                setThumbOf(h, sx * reach, sy * reach);
+                if (h) {
+                    h->m_ThumbOffsetX = sx * reach;
+                    h->m_ThumbOffsetY = sy * reach;
+                }
                 if (g_UserData && g_UserData->Use360Movement) H = std::min({L, 105.0f * k, 35.0f * k}) / (35.0f * k);
             } else {
                 // A control drawn at no size has no full-speed radius to grow to: full speed.
-                setThumbOf(h, 0.0f, 0.0f);
+                if (h) h->m_ThumbOffsetX = h->m_ThumbOffsetY = 0.0f;
             }
         }
     }
@@ -192,7 +170,7 @@ void c_Player::UpdatePlayerMovementFromKey(float keyX, float keyY, float dt, boo
     if (m_RangedTimer > 0.4f && (SameAnimation("Bow_Arriere") || SameAnimation("Bow_Devant") ||
                                  SameAnimation("Bow_Gauche") || SameAnimation("Bow_Droit")))
         return;
-    if (seedSelectorOpenOf(hud())) return;
+    if (hud() && hud()->SeedSelectorActif()) return;
     if (g_Game && (g_Game->m_GamePaused || (g_Game->m_CinemaBarTop && g_Game->m_CinemaBarTop->isVisible()))) return;
     if (autoStep && m_PixelPosX == static_cast<float>(m_AutoTargetX) && m_PixelPosY == static_cast<float>(m_AutoTargetY)) {
         m_AutoMoving = m_TurnedRecently = m_KeepDirection = false;

@@ -24,6 +24,7 @@ protected:
         user->IntroCompleted = true;
         user->Use360Movement = false;
         game->m_MainInterface = new c_MainInterface("interface");
+        joystickForScreen();
         player->Init();
     }
     // A w x h open map around the player on (5, 5).
@@ -40,6 +41,10 @@ public:
     }
 protected:
     static float T() { return static_cast<float>(g_TileSize * g_GlobalScalingGame); }
+    // The joystick's scale the HUD's layout gives the screen; the movement origin stays at (0, 0).
+    void joystickForScreen() {
+        game->m_MainInterface->m_JoystickScale = static_cast<float>(GetVisibleHeight()) / 800.0f;
+    }
     // Holds the keys for the frames.
     void holdKeys(float x, float y, int n, float dt) {
         player->m_MovingByKey = true;

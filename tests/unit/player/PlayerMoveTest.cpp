@@ -361,6 +361,7 @@ TEST_F(PlayerMove, AControlPointThatGivesNoDirectionMovesNothing) {
     // by its zero radius.
     user->Use360Movement = true;
     screen(1280, 0, 64, 1);
+    joystickForScreen();
     const float D = player->StepLength(1.0f / 60, true);
     player->m_JoystickX = 5;
     player->m_JoystickY = 0;
