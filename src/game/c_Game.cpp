@@ -53,6 +53,9 @@ bool c_Game::init() {
     // Saved spawn states whose spawn points no longer exist are forgotten; the clock resumes.
     if (g_UserData) {
         g_UserData->Cleanup();
+        // The save was read before the catalogue: equipment it names that the catalogue lacks goes.
+        // An unreadable catalogue judges nothing.
+        if (g_UserData->Equipment && !m_Objects.empty()) g_UserData->Equipment->RemoveUncatalogued();
         m_TimeOfDay = static_cast<float>(g_UserData->Time);
     }
     m_CurrentHour = static_cast<int>(m_TimeOfDay / 3600);

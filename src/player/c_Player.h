@@ -1,19 +1,25 @@
 // The player character: a layered animated sprite held in g_Player. g_Player is made anew at every
 // map switch: read it afresh each time.
 //
-// Stand-in for the player character until it is built: it keeps the names and fields the rest of
-// the game reads and calls, and does the least the game needs of them. The hero walks tile by tile
-// in the direction of the held key at a plain speed onto cells the map lets him enter, is drawn
-// from the character sheets in four layers (body, trousers, shirt, hair; the top halves over the
-// map's second layer, the bottom halves under it), lies down on a bed and wakes with the next step,
-// and walks on its own to a tile when told to. Combat, tools, vehicles, fishing and the metal
-// detector come with the character.
+// The player object itself is never drawn. It owns about thirty sprites stacked and animated
+// together (the look chosen at character creation, every worn piece, the tool, the vehicle, the
+// fishing pole and float, the balloon's shadow, the wave, the sleep and hit icons); the gameplay
+// scene attaches the top-level ones to the map's root layer and detaches them before deleting the
+// player. Every change of look, equipment, vehicle or action goes through SetAllImage.
+//
+// Files: construction and the layers in c_PlayerSprite.cpp, movement and passability in
+// c_PlayerMove.cpp, the frame in c_Player.cpp, what the player does on the map in c_PlayerAction.cpp,
+// c_PlayerCombat.cpp, c_PlayerPickUp.cpp and c_PlayerTile.cpp.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "core/c_Sprite.h"
+
+namespace vx {
+class ShaderProgram;
+}
 
 class c_Map;
 class c_ObjectList;
@@ -23,21 +29,100 @@ class c_UserData;
 
 class c_Player : public c_Sprite {
 public:
-    static constexpr int kLayers = 4;  // body, trousers, shirt, hair
-    // Walking speed in tiles a second.
-    static constexpr float kTilesPerSecond = 5.0f;
+    // The paired layers, in drawing order (later ones over earlier ones at equal depth).
+    enum Layer {
+        kBody,
+        kPants,
+        kShirt,
+        kArmor,
+        kArmplate,
+        kHair,
+        kBracers,
+        kGreaves,
+        kGloves,
+        kHelm,
+        kBoots,
+        kBelt,
+        kTool,
+        kLayers
+    };
 
-    // The top-level sprites (back and front body nodes, fishing float, balloon shadow, wave,
-    // vehicle) and the layers; faces down. The gameplay scene attaches the top-level sprites.
+    // ---- Construction and drawing (c_PlayerSprite.cpp) ----
+
+    // The top-level sprites (back node, fishing float, balloon shadow, wave, front node, vehicle)
+    // and the layers; faces down.
     c_Player();
     ~c_Player() override;
 
     const char* typeName() const override { return "c_Player"; }
 
-    // Per-game set-up: body scale, facing down, timers cleared, at least 1 HP.
+    // Facing down, the fishing pole and the 13 layers, a top and a bottom sprite each.
+    void CreateAnimations();
+    // Per-game set-up: body scale, facing down, the sleep and hit icons, timers cleared, at least
+    // 1 HP.
     void Init();
-    // The frame: the hourly save, the walk of the held key or of an automatic walk, the bed.
+    // Shows the animation on every layer ("Gauche" is "Droit" mirrored); faceDown also faces down.
+    // False (nothing changes) while an attack holds its picture.
+    bool SetAllImage(const char* animation, bool faceDown);
+    // The current animation is that name for the present surface (water or land) and fishing state.
+    bool SameAnimation(const char* animation) const;
+    // Duration or loop flag of the 30 animated sprites (both nodes, the vehicle, the 26 layer
+    // sprites, the fishing pole).
+    void SetAllAnimDuration(float seconds);
+    void SetAllAnimRepeat(bool loop);
+    void SetAllPositionX(float x);
+    void SetAllPositionY(float y);
+    void SetAllPosition(float x, float y);
+    void SetAllScale(float f);
+    void SetAllScaleX(float f);
+    // The standing animation facing down.
+    void ResetPlayerAnim();
+    void SetSleepVisible(bool visible);
+    // Builds the two flash programs anew.
+    void ResetShader();
+    // The player object draws with the default program again.
+    void resetShaders(float);
+    // The player has no damage flash (a hit shows the hit icon and the shake).
+    void doDamageFlash() {}
+
+    // The frame name a layer shows for the working animation name (see SetAllImage), or empty when
+    // the layer is hidden. Exposed for the layer tables of the tests.
+    const std::string& LayerImage(int layer) const { return m_LayerImages[layer]; }
+    c_Sprite* LayerTop(int layer) const { return m_Top[layer]; }
+    c_Sprite* LayerBottom(int layer) const { return m_Bottom[layer]; }
+
+    // ---- The frame (c_Player.cpp) ----
+
+    // Timers, the held controls or the automatic walk turned into a movement step, the hourly save.
     void update(float dt) override;
+
+    // ---- Movement and passability (c_PlayerMove.cpp) ----
+
+    // One step from the movement control: the touch point (or, for an automatic walk, a point far
+    // in the target's direction).
+    void UpdatePlayerMovement(float touchX, float touchY, float dt, bool autoStep);
+    // One step from the walking keys (each -1, 0 or 1).
+    void UpdatePlayerMovementFromKey(float keyX, float keyY, float dt, bool autoStep);
+    // Performs a step of (dx, dy) pixels: step is this frame's full step length, factor the share of
+    // it the control asks for.
+    void DoPlayerMovement(float dx, float dy, float step, float factor, bool autoStep);
+    // Whether a walker on (column, row) may enter (column + dx, row + dy) going in direction dir
+    // (0 up, 1 right, 2 down, 3 left). May explain on the HUD why not, or open a dialog.
+    bool CanMoveToDirection(int column, int row, int dx, int dy, int dir);
+    // Passability from the player's tile to the eight neighbours; true for any other offset.
+    bool CanMoveTo(int dx, int dy);
+    // Ends the walk at once and shows the standing animation of the facing.
+    void StopMoving();
+    void SetSleep(bool sleeping);
+    // Puts the player on the column (row), moves the sprites there and stops the walk.
+    void SetPlayerPosX(int column);
+    void SetPlayerPosY(int row);
+    // Walks to the tile on its own (keepFacing: without turning).
+    void ForceMovePlayer(int column, int row, bool keepFacing);
+    // The step length of this frame for the touch control (cheat speed included) or the keys.
+    float StepLength(float dt, bool touch) const;
+
+    // ---- What the player does on the map (c_PlayerAction, c_PlayerCombat, c_PlayerTile) ----
 
     // The action on the faced tile and the own tile (talk, attack, pick up, press, fish, water).
     void Action(bool released);
@@ -45,19 +130,8 @@ public:
     bool PlaceItem(int object);
     void UseBow();
     void UseSpell();
-    // The current animation is that name for the present surface and fishing state.
-    bool SameAnimation(const char* animation) const;
-    // Shows the animation on every layer ("Gauche" is "Droit" mirrored); faceDown also faces down.
-    bool SetAllImage(const char* animation, bool faceDown);
-    // The standing animation facing down.
-    void ResetPlayerAnim();
-    // Ends the walk at once and shows the standing animation of the facing.
-    void StopMoving();
-    // Walks to the tile on its own (keepFacing: without turning).
-    void ForceMovePlayer(int column, int row, bool keepFacing);
-    // Lies down to sleep on the current tile; the home bed becomes the revival place.
+    // Lies down to sleep on the current tile; a bed of a home or an inn becomes the revival place.
     void Sleep();
-    void SetSleepVisible(bool visible);
     // Opens what the NPC standing on the tile offers (its shop or its ready quest's dialog) when no
     // wall stands between; true when a screen opened.
     bool TalkToNPC(int column, int row);
@@ -67,69 +141,92 @@ public:
     void UpdateFog();
     // Silences the looping fall ambience.
     void SetFallSound();
-    // Puts the player on the column (row), moves the sprites there and stops the walk.
-    void SetPlayerPosX(int column);
-    void SetPlayerPosY(int row);
     // The player takes a hit from a monster (the attacker) or a trap or poison (none; fixed: the
     // defence is not asked), shows it and, on the hit that takes the last HP, dies.
     virtual void GetAttacked(int damage, c_MonsterList* attacker, bool fixed);
 
-    // Whether the player may step from his tile one tile in direction d (0 up, 1 right, 2 down,
-    // 3 left) on the map: inside the grid, walkable ground, no wall between, no NPC, blocking
-    // object or monster on it.
-    static bool CanStep(const c_Map* map, int column, int row, int d);
+    // ---- State ----
 
+    bool m_Sleeping = false;
+    float m_SleepTimer = 0;
+    float m_DotTimer = 0;
+    bool m_Walking = false;  // the last movement step moved the player
+    int m_AutoTargetX = 0;   // target of the automatic walk, map pixels (column x tile)
+    int m_AutoTargetY = 0;
+    bool m_AutoMoving = false;
+    bool m_TurnedRecently = false;
+    bool m_KeepDirection = false;
+    int m_Direction = 2;  // 0 up "Arriere", 1 right "Droit", 2 down "Devant", 3 left "Gauche"
     int m_PlayerPosX = 0;
     int m_PlayerPosY = 0;
     float m_PixelPosX = 0;
     float m_PixelPosY = 0;
-    int m_Direction = 2;  // 0 up, 1 right, 2 down, 3 left
-    bool m_Moving = false;
-    bool m_Walking = false;
-    float m_JoystickX = 0;
+    float m_JoystickX = 0;  // touch point of the movement control, top-down screen points
     float m_JoystickY = 0;
+    float m_KeyDirectionX = 0;  // -1..1, y downward
+    float m_KeyDirectionY = 0;
+    float m_ToolTimer = 0;    // cool-down of attacks, tools and the action button
+    float m_RangedTimer = 0;  // cool-down of bow shots and spells
+    int m_LungeX = 0;
+    int m_LungeY = 0;
+    float m_HitIconTimer = 0;
+    int m_ShakeOffset = 0;
+    int m_ShakeCounter = 0;
+    float m_FishingTimer = 0;  // 0 when not fishing
+    bool m_FishBite = false;
+    int m_FishId = -1;  // the fish on the line; none
+    int m_FloatRestY = 0;
+    int m_FloatRestX = 0;
+    std::string m_CurrentAnimation;  // at most 99 characters
+    bool m_AnimWhileFishing = false;
+    bool m_AnimOnWater = false;
+    bool m_DiedInDarkness = false;
     bool m_MovingByTouch = false;
     bool m_MovingByKey = false;
-    float m_KeyDirectionX = 0;
-    float m_KeyDirectionY = 0;
-    bool m_AutoMoving = false;
-    bool m_KeepDirection = false;
-    int m_AutoTargetX = 0;  // tile of the automatic walk
-    int m_AutoTargetY = 0;
-    bool m_Sleeping = false;
+    bool m_SavePending = false;  // the clock's hourly save, done once the player stands still
+    int m_NbPickUp = 0;          // objects of the limited kinds picked up on this map
     bool m_BalloonFlying = false;
-    bool m_DiedInDarkness = false;
-    float m_FishingTimer = 0;
-    bool m_FishBite = false;
-    bool m_SaveRequested = false;  // the clock's hourly save, done once the player stands still
-    int m_NbPickUp = 0;            // objects picked up since the map was entered
-    std::string m_CurrentAnimation = "Arret_Devant";
+    float m_TurnTime = 2.0f;  // since the last turn; long ago at first
+    float m_ChestRevealTimer = 0;
+    float m_ChestPressed = 0;
 
-    // Top-level sprites (owned; the gameplay scene attaches them to the map's root layer).
-    c_Sprite* m_BackNode = nullptr;   // bottom halves, sleep icon
+    // The same flags under the names the map and the clock use.
+    bool& m_Moving = m_Walking;
+    bool& m_SaveRequested = m_SavePending;
+
+    // Owned sprites; the gameplay scene attaches the first six to the map's root layer.
+    c_Sprite* m_BackNode = nullptr;   // bottom halves, fishing pole, sleep and hit icons
     c_Sprite* m_FrontNode = nullptr;  // top halves
     c_Sprite* m_Vehicle = nullptr;
     c_Sprite* m_FishingFloat = nullptr;
     c_Sprite* m_BalloonShadow = nullptr;
     c_Sprite* m_Wave = nullptr;
-    c_Sprite* m_SleepIcon = nullptr;  // child of the back node
+    c_Sprite* m_FishingPole = nullptr;  // child of the back node
+    c_Sprite* m_SleepIcon = nullptr;    // child of the back node
+    c_Sprite* m_HitIcon = nullptr;      // child of the back node
+
+    int m_WalkSound = -1;
+    float m_SailSoundTimer = 0;
+    vx::ShaderProgram* m_FlashProgram = nullptr;  // retained
+    vx::ShaderProgram* m_FlashProgram2 = nullptr;
 
 private:
-    // The pixel step toward the target tile of the walk under way; true once there.
-    bool advance(float dt);
-    // Starts a step in direction d when the map allows it; true when started.
-    bool startStep(int d);
-    // The tile reached at the end of a step: the view follows, a bed puts the player to sleep.
-    void arrived();
-    void placeSprites();
-    // The walk of the frame: the held key or the automatic walk.
-    void walk(float dt);
-    void setAllScaleX(float sign);
+    // Drawing helpers (c_PlayerSprite.cpp).
+    void setNodesScaleX(float sign);
+    void chooseVehicle(std::string& a);
+    void setLayers(const std::string& a, const char* name);
+    void setToolLayer(const std::string& a, const char* name);
+    bool onWater() const;
+    // Movement helpers (c_PlayerMove.cpp).
+    void collide(float ox, float oy, float dx, float dy, float D, float H);
+    void placeSpritesAt(float px, float py);
+    void facedRequirement();
+    // A bed entered walks the player onto its middle, where he lies down.
+    void walkOntoBed();
 
     c_Sprite* m_Top[kLayers] = {};
     c_Sprite* m_Bottom[kLayers] = {};
-    int m_TargetX = 0;  // tile the step under way leads to
-    int m_TargetY = 0;
+    std::string m_LayerImages[kLayers];
 
 public:
     // ---- Actions, pick-up, combat and tile entry (c_PlayerPickUp, c_PlayerCombat, c_PlayerTile,
@@ -172,25 +269,6 @@ public:
     c_Tile* FacedTile() const;
     // An object the player can see and pick up (the detector's finds only with the detector).
     static bool IsDetectable(int object);
-
-    // State of the actions and of combat.
-    float m_SleepTimer = 0;
-    float m_DotTimer = 0;
-    bool m_TurnedRecently = false;
-    float m_ToolTimer = 0;    // cool-down of attacks, tools and the context button
-    float m_RangedTimer = 0;  // cool-down of the bow and the spells
-    int m_LungeX = 0;         // attack lunge still to undo
-    int m_LungeY = 0;
-    float m_HitIconTimer = 0;
-    int m_ShakeOffset = 0;
-    int m_ShakeCounter = 0;
-    int m_FishId = -1;
-    int m_FloatRestX = 0;
-    int m_FloatRestY = 0;
-    float m_TurnTime = 2.0f;
-    float m_ChestRevealTimer = 0;
-    float m_ChestPressed = 0;
-    c_Sprite* m_HitIcon = nullptr;  // not owned here; none until the body makes one
 
 private:
     // The saves of the actions: at most one a frame, and none half-way through an operation. The

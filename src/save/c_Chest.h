@@ -14,9 +14,19 @@ public:
 
     // Every slot (-1, 0).
     void Empty();
-    // The slot becomes (id, amount). While a gameplay scene exists an id its object catalogue
-    // lacks leaves the slot as it was; a slot outside the chest is ignored.
+    // The slot becomes (id, amount). While a gameplay scene exists, an id that names none of its
+    // objects (below 0, 1000 or more, or not in its catalogue) leaves the slot as it was and is
+    // reported; without one (the save being read) the slot is written. A slot outside the chest
+    // is ignored.
     void AddItem(int id, int amount, int slot);
+    // The amount of the id over all slots.
+    int GetItemAmountTotal(int id) const;
+    // Removes amount units of the id from the slot or, with slot -1, from the lowest slots holding
+    // it; what the slots lack is dropped. The HUD redraws its items afterwards.
+    void RemoveItem(int id, int amount, int slot);
+    // Empties the slots whose ids the object catalogue lacks (after the catalogues load: a save
+    // read before them could carry anything); the number emptied.
+    int RemoveUncatalogued();
     int Size() const { return static_cast<int>(m_Items.size()); }
 
     int Type = 0;

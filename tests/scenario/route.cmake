@@ -1,10 +1,10 @@
 # The demo's route on the null backend, from the title in a fresh save folder: a new game, through the
-# house door and back, into the trading post and back, into the dark cave, where the hero faints and
-# wakes at its mouth. The route's script comes in parts (scripts/route); the scenario of each part
+# house door and back, into the trading post and back, and up to the dark cave, which the hero may
+# not enter without a light. The route's script comes in parts (scripts/route); the scenario of each part
 # runs the parts up to it and reads the save the run left: after each change of map it holds the new
 # map and the tile the hero arrived on. The runs draw from a fixed seed: monsters wander where the
 # route walks, and one standing in the way holds the hero up.
-set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 5_post_out 6_cave 7_cave_death)
+set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 5_post_out 6_cave)
 set(route_text "")
 foreach(part ${route_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
@@ -34,12 +34,13 @@ route_scenario(into_house 2_house 0_house1 7 12 "\n      0_house1 c_Map visible"
 route_scenario(out_of_house 3_house_out mainmap 30 23 "OutsideMapPosX=\"30\"" "OutsideMapPosY=\"23\"")
 route_scenario(into_trading_post 4_trading_post 0_trading_post 6 10 "\n      0_trading_post c_Map visible")
 route_scenario(out_of_trading_post 5_post_out mainmap 42 28)
-route_scenario(into_cave 6_cave 0_glimmer_cave 4 27
-  # the fainting has begun: black fade and its label on the way
-  "Died Label visible [^\n]*\"Your light went out.\"")
-# The dark cave's fainting ends at its mouth with the HP the hero had; the view follows him there.
-route_scenario(cave_death 7_cave_death mainmap 66 14 "Hp=\"90\"" "\n        - c_Sprite visible pos=-3584,1196 "
-  "Died Label hidden")
+# Without a candle or a lantern the cave's mouth stays closed: the hero pushes against it and stays
+# on the vale (the save still holds the last map change, the trading post's door).
+vantor_scenario(route_cave_mouth_without_light
+  ARGS --backend null --seed 1 --script ${R}_6_cave.script --dump-tree --summary
+  READ_SAVE RC 0
+  EXPECT "CurrentMap=\"mainmap\"" "\n      mainmap c_Map visible" "\n    game c_Game visible" "Hp=\"90\""
+  REJECT "0_glimmer_cave c_Map" "Died Label visible" "scenario: wait")
 
 # The first dialog of the route: leaving the house the hero thinks about the dark waystone. A
 # second after it opened the text is still typing (one character each 0.04 s) over the paused game;

@@ -31,6 +31,15 @@ protected:
         game->m_CurrentMap = m;
         return m;
     }
+    // The village inn's map as the current map: its bed is a revival place.
+    c_Map* innMap() {
+        c_Map* m = gridMap(20, 20);
+        m->setName("1_inn_village");
+        m->id = 2;
+        game->m_CurrentMap = m;
+        writeMap("1_inn_village", grid(2, 2));
+        return m;
+    }
     // A catalogued object of that kind.
     c_ObjectList* item(int id, int type, int tool = -1) {
         c_ObjectList* o = game->FindObject(id);

@@ -173,9 +173,9 @@ TEST_F(ActionTest, SwingRestsTheButtonAndTalkNeedsNoWall) {
     EXPECT_FLOAT_EQ(player->m_ToolTimer, 0.5f);
     player->UpdateActions(0.3f);
     EXPECT_NEAR(player->m_ToolTimer, 0.2f, 1e-5);
-    player->SetAllImage("Arret_Devant", false);
+    EXPECT_FALSE(player->SetAllImage("Arret_Devant", false)) << "the swing holds its picture";
     player->Action(true);
-    EXPECT_TRUE(player->SameAnimation("Arret_Devant")) << "no second swing while resting";
+    EXPECT_NEAR(player->m_ToolTimer, 0.2f, 1e-5) << "no second swing while resting";
     player->UpdateActions(0.25f);
     EXPECT_FLOAT_EQ(player->m_ToolTimer, 0.0f);
 
@@ -207,11 +207,7 @@ TEST_F(ActionTest, BedWalksOntoItKeepingTheFacing) {
 
 // Sleeping in a rest map's bed makes it the revival place.
 TEST_F(ActionTest, SleepInARestMapMovesTheRevivalPlace) {
-    c_Map* m = gridMap(20, 20);
-    m->setName("1_inn_village");
-    m->id = 2;
-    game->m_CurrentMap = m;
-    writeMap("1_inn_village", grid(2, 2));
+    innMap();
     user->RespawnMap = "0_house1";
     player->Sleep();
     EXPECT_TRUE(player->m_Sleeping);
@@ -220,4 +216,24 @@ TEST_F(ActionTest, SleepInARestMapMovesTheRevivalPlace) {
     EXPECT_EQ(user->RespawnPositionX, 15);
     EXPECT_EQ(user->RespawnPositionY, 15);
     EXPECT_EQ(saves(), 1);
+}
+
+// The clock's hourly save, taken once the player stands still, keeps to one save a frame with the
+// saves of the actions.
+TEST_F(ActionTest, HourlySaveWaitsForAFrameThatHasNotSaved) {
+    innMap();
+    nextFrame();
+    vx::Journal::get("save").clear();
+    player->Sleep();
+    ASSERT_EQ(saves(), 1);
+    player->m_SavePending = true;
+    player->update(0.016f);
+    EXPECT_FALSE(player->m_SavePending);
+    EXPECT_EQ(saves(), 1) << "not twice in one frame";
+    nextFrame();
+    player->update(0.016f);
+    EXPECT_EQ(saves(), 2) << "written with the next frame";
+    nextFrame();
+    player->update(0.016f);
+    EXPECT_EQ(saves(), 2) << "and only once";
 }

@@ -120,8 +120,9 @@ TEST_F(Events, AFixedPlaceOutsideASmallMapIsKeptInsideIt) {
     ASSERT_EQ(stats("PlayerOffGrid").size(), 1u);
     EXPECT_NE(stats("PlayerOffGrid")[0].find("(45,60)"), std::string::npos);
     EXPECT_TRUE(g_Player->m_AutoMoving);
-    EXPECT_EQ(g_Player->m_AutoTargetX, 45);
-    EXPECT_EQ(g_Player->m_AutoTargetY, 45);
+    // The walk's target is kept in map pixels.
+    EXPECT_EQ(g_Player->m_AutoTargetX, 45 * g_TileSize * g_GlobalScalingGame);
+    EXPECT_EQ(g_Player->m_AutoTargetY, 45 * g_TileSize * g_GlobalScalingGame);
     EXPECT_EQ(user->m_BigData.m_QuestCompleted[554], 0);
     EXPECT_TRUE(game->m_CinemaBarTop->isVisible());
 }
@@ -233,7 +234,7 @@ TEST_F(Events, SomeExitsWalkThePlayerOntoThemBeforeHeLeaves) {
         EXPECT_EQ(g_Player->m_AutoMoving, r.walks) << r.what;
         EXPECT_EQ(game->m_InTransit, r.leaves) << r.what;
         if (r.walks) {
-            EXPECT_EQ(g_Player->m_AutoTargetX, 62) << r.what;
+            EXPECT_EQ(g_Player->m_AutoTargetX, 62 * g_TileSize * g_GlobalScalingGame) << r.what;
         }
         if (game->m_InTransit) {
             stepUntilIdle();
