@@ -8,9 +8,11 @@
 #include "core/c_ScreenFactory.h"
 #include "core/c_Sound.h"
 #include "core/ui/c_ActionRouter.h"
+#include "screens/chapter/ChapterScreens.h"
 #include "screens/hud/HudScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/story/StoryScreens.h"
+#include "screens/tutorial/TutorialScreens.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ void RegisterScreensAndActions() {
     RegisterPopupScreens();
     RegisterHudScreens();
     RegisterStoryScreens();
+    RegisterTutorialScreens();
+    RegisterChapterScreens();
     registerOnlineActions();
 }
 

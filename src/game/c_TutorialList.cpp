@@ -5,6 +5,7 @@
 #include "game/c_CatalogueLinks.h"
 #include "game/c_Game.h"
 #include "game/c_ObjectList.h"
+#include "game/c_Quest.h"
 #include "save/c_UserData.h"
 
 const char* const c_TutorialList::kTriggerNames[kTriggerCount] = {
@@ -92,3 +93,13 @@ bool c_TutorialList::IsReady(int trigger, int v, int, const char*) const {
         default: return false;  // 1, 10, 17, 18, 19, 22: never
     }
 }
+
+const std::string& c_TutorialList::GetText() {
+    if (!m_WrappedText) {
+        const char* text = c_CatalogueLinks::current().GetString(m_TextKey.c_str());
+        m_WrappedText = std::make_unique<std::string>(CreateString(text ? text : ""));
+    }
+    return *m_WrappedText;
+}
+
+std::string c_TutorialList::CreateString(const std::string& text) { return c_Quest::CreateString(text); }
