@@ -1,0 +1,48 @@
+# The story's screens in whole runs: a tutorial page with its hand, and a death with its popup,
+# from the revive and from giving up.
+
+# After a new game, the journal's page on the path below the house (the route reads it through).
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_tutorial.script story_tutorial_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_tutorial.script)
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_1_new_game.script story_new_game_text)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/story_tutorial.script "${story_new_game_text}${story_tutorial_text}")
+vantor_scenario(story_tutorial_with_hand
+  ARGS --backend null --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/story_tutorial.script --dump-tree
+  RC 0
+  EXPECT "\n *tutorial c_Tutorial visible"
+         "\n *hand c_InterfaceTouch visible [^\n]*frame=tutorial_hand_"
+         "TutorialText c_InterfaceLabel visible [^\n]*\"Your journal keeps"
+         "arrownext c_InterfaceTouch hidden" "menuclose c_InterfaceTouch visible"
+  REJECT "scenario: wait")
+
+# The death: the game the route left outside the house, its hero moved onto the lane by the slime
+# meadow with 1 HP and 40 gold, the first wood's page (which a revive waits for) and the low
+# health page seen: unseen, that page is asked for by the same hit and takes the death popup's place.
+add_executable(story_save StorySave.cpp)
+target_link_libraries(story_save PRIVATE vantor_core vx_backends vantor_flags)
+set(story_death_save ${CMAKE_CURRENT_BINARY_DIR}/story_death_start)
+add_test(NAME scenario_story_death_start
+  COMMAND story_save ${CMAKE_CURRENT_BINARY_DIR}/save_route_out_of_house ${story_death_save} ${VANTOR_ASSET_DIR}
+          Hp=1 Coin=40 seen=1 seen=2 CurrentMap=mainmap PlayerPosX=50 PlayerPosY=28)
+set_tests_properties(scenario_route_out_of_house PROPERTIES FIXTURES_SETUP story_route_save)
+set_tests_properties(scenario_story_death_start PROPERTIES FIXTURES_REQUIRED story_route_save
+                     FIXTURES_SETUP story_death_save LABELS scenario)
+
+# Paid: the HUD shows 15 of the 40 gold gone and the hearts full again, the hero stands where he
+# fell and no death follows (a revive saves nothing of its own: the save still holds the fall).
+vantor_scenario(story_death_revive
+  SAVE ${story_death_save}/save.db
+  ARGS --backend null --seed 1 --script ${S}/story_death_revive.script --dump-tree
+  READ_SAVE RC 0
+  EXPECT "Gold_amount c_InterfaceLabel visible [^\n]*\"25\"" "heart0 c_InterfaceTouch visible [^\n]*frame=heart\\.png"
+         "CurrentMap=\"mainmap\"" "\n    game c_Game visible" "\n      mainmap c_Map visible"
+  REJECT "scenario: wait" "popupdiewatchmovie c_PopUpDie" "Died Label visible" "0_house1 c_Map")
+# Given up: no gold paid, and he wakes in his bed in the house.
+vantor_scenario(story_death_give_up
+  SAVE ${story_death_save}/save.db
+  ARGS --backend null --seed 1 --script ${S}/story_death_give_up.script --dump-tree
+  READ_SAVE RC 0
+  EXPECT "Coin=\"40\"" "CurrentMap=\"0_house1\"" "PlayerPosX=\"10\"" "PlayerPosY=\"11\""
+  REJECT "scenario: wait" "popupdiewatchmovie c_PopUpDie")
+set_tests_properties(scenario_story_death_revive scenario_story_death_give_up
+                     PROPERTIES FIXTURES_REQUIRED story_death_save)
