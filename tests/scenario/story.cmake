@@ -46,3 +46,37 @@ vantor_scenario(story_death_give_up
   REJECT "scenario: wait" "popupdiewatchmovie c_PopUpDie")
 set_tests_properties(scenario_story_death_revive scenario_story_death_give_up
                      PROPERTIES FIXTURES_REQUIRED story_death_save)
+
+# In the window at 1280x720: the hero's thought outside the house a second after it opened (its
+# brown text fills the box's first line, and the second stops before its middle: the rest is still
+# to be typed), and the journal's tutorial page with its text and its hand at the journal button
+# (the hand's skin below the button's right).
+add_executable(story_probe StoryProbe.cpp)
+target_link_libraries(story_probe PRIVATE vx_engine vantor_flags)
+if(TARGET vx_backend_sdl)
+  set(typed_shot ${CMAKE_CURRENT_BINARY_DIR}/story_dialog_typed.png)
+  set(hand_shot ${CMAKE_CURRENT_BINARY_DIR}/story_tutorial_hand.png)
+  vantor_scenario(window_story_dialog_typed
+    ARGS --backend sdl --seed 1 --script ${R}_stone_dialog.script --screenshot ${typed_shot}
+    RC 0 SCREENSHOT ${typed_shot} SCREENSHOT_SIZE 1280x720 REJECT "scenario: wait")
+  vantor_scenario(window_story_tutorial_hand
+    ARGS --backend sdl --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/story_tutorial.script --screenshot ${hand_shot}
+    RC 0 SCREENSHOT ${hand_shot} SCREENSHOT_SIZE 1280x720 REJECT "scenario: wait")
+  add_test(NAME scenario_window_story_dialog_typed_probe
+    COMMAND story_probe ${typed_shot} 331b00 40 390,228,640,296,200 650,228,900,258,50 650,262,900,296,-5)
+  add_test(NAME scenario_window_story_tutorial_hand_probe
+    COMMAND story_probe ${hand_shot} f5c9a0 30 1110,150,1170,210,20)
+  add_test(NAME scenario_window_story_tutorial_text_probe
+    COMMAND story_probe ${hand_shot} 331b00 40 390,255,900,340,400)
+  set_tests_properties(scenario_window_story_dialog_typed PROPERTIES FIXTURES_SETUP story_typed_shot
+                       LABELS "scenario;gl")
+  set_tests_properties(scenario_window_story_tutorial_hand PROPERTIES FIXTURES_SETUP story_hand_shot
+                       LABELS "scenario;gl")
+  set_tests_properties(scenario_window_story_dialog_typed_probe PROPERTIES FIXTURES_REQUIRED story_typed_shot
+                       LABELS "scenario;gl")
+  set_tests_properties(scenario_window_story_tutorial_hand_probe scenario_window_story_tutorial_text_probe
+                       PROPERTIES FIXTURES_REQUIRED story_hand_shot LABELS "scenario;gl")
+  # As for the other window runs: the GL driver's unloading leaves what it keeps unreachable.
+  set_tests_properties(scenario_window_story_dialog_typed scenario_window_story_tutorial_hand
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+endif()
