@@ -1,5 +1,6 @@
 #include "game/c_TutorialList.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/c_CatalogueLinks.h"
@@ -45,7 +46,13 @@ void c_TutorialList::init(int tutorialId, int next, int y, bool noFlash, bool sl
     m_Trigger = TriggerCode(trigger);
     value = triggerValue;
     value2 = triggerValue2;
-    if (triggerText) valuetext = std::string(triggerText).substr(0, kValueTextMax);
+    if (triggerText) {
+        // Cut to its room on a character's first byte: a map name never ends in half a character.
+        std::string text(triggerText);
+        size_t end = std::min(text.size(), kValueTextMax);
+        while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        valuetext = text.substr(0, end);
+    }
 }
 
 void c_TutorialList::InitCorner(int x1, int y1, int x2, int y2) {

@@ -297,3 +297,21 @@ TEST_F(TutorialTest, AWordLongerThanTheBoxIsWrappedWithoutEnd) {
         EXPECT_EQ(&page.GetText(), &wrapped) << "made once";
     }
 }
+
+TEST_F(TutorialTest, AZoneNameIsCutToItsRoomOnACharacterBoundary) {
+    const struct {
+        std::string given;
+        size_t kept;
+    } rows[] = {
+        {"0_glimmer_cave", 14},
+        {std::string(299, 'a'), 299},
+        {std::string(320, 'a'), 299},
+        {std::string(298, 'a') + "\xC3\xA9", 298},            // the accent would be split
+        {std::string(297, 'a') + "\xE3\x80\x82" "b", 297},    // so would a wide character
+    };
+    for (const auto& r : rows) {
+        c_TutorialList t;
+        t.init(0, -1, 0, false, false, "t0", "enterzone", 0, 0, r.given.c_str());
+        EXPECT_EQ(t.valuetext, r.given.substr(0, r.kept)) << r.given.size();
+    }
+}
