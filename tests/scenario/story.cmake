@@ -15,15 +15,15 @@ vantor_scenario(story_tutorial_with_hand
          "arrownext c_InterfaceTouch hidden" "menuclose c_InterfaceTouch visible"
   REJECT "scenario: wait")
 
-# The death: the game the route left outside the house, its hero moved onto the lane by the slime
-# meadow with 1 HP and 40 gold, the first wood's page (which a revive waits for) and the low
+# The death: the game the route left outside the house, its hero moved beside the slime puddle below the
+# lane with 1 HP and 40 gold, the first wood's page (which a revive waits for) and the low
 # health page seen: unseen, that page is asked for by the same hit and takes the death popup's place.
 add_executable(story_save StorySave.cpp)
 target_link_libraries(story_save PRIVATE vantor_core vx_backends vantor_flags)
 set(story_death_save ${CMAKE_CURRENT_BINARY_DIR}/story_death_start)
 add_test(NAME scenario_story_death_start
   COMMAND story_save ${CMAKE_CURRENT_BINARY_DIR}/save_route_out_of_house ${story_death_save} ${VANTOR_ASSET_DIR}
-          Hp=1 Coin=40 seen=1 seen=2 CurrentMap=mainmap PlayerPosX=50 PlayerPosY=28)
+          Hp=1 Coin=40 seen=1 seen=2 CurrentMap=mainmap PlayerPosX=50 PlayerPosY=32)
 set_tests_properties(scenario_route_out_of_house PROPERTIES FIXTURES_SETUP story_route_save)
 set_tests_properties(scenario_story_death_start PROPERTIES FIXTURES_REQUIRED story_route_save
                      FIXTURES_SETUP story_death_save LABELS scenario)
@@ -47,29 +47,35 @@ vantor_scenario(story_death_give_up
 set_tests_properties(scenario_story_death_revive scenario_story_death_give_up
                      PROPERTIES FIXTURES_REQUIRED story_death_save)
 
-# In the window at 1280x720: the hero's thought outside the house a second after it opened (its
-# brown text fills the box's first line, and the second stops before its middle: the rest is still
-# to be typed), and the journal's tutorial page with its text and its hand at the journal button
+# In the window at 1280x720: the hero's thought outside the house just after it opened (its brown
+# text begins the box's first line, and the end of the second, "letter says.", is still to be
+# typed; how far it got depends on the window's frame times), and the journal's tutorial page with its text and its hand at the journal button
 # (the hand's skin below the button's right).
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_dialog_typed.script story_typed_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_dialog_typed.script)
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_3_house_out.script story_out_text)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/story_dialog_typed.script "${story_out_text}${story_typed_text}")
 add_executable(story_probe StoryProbe.cpp)
 target_link_libraries(story_probe PRIVATE vx_engine vantor_flags)
 if(TARGET vx_backend_sdl)
   set(typed_shot ${CMAKE_CURRENT_BINARY_DIR}/story_dialog_typed.png)
   set(hand_shot ${CMAKE_CURRENT_BINARY_DIR}/story_tutorial_hand.png)
   vantor_scenario(window_story_dialog_typed
-    ARGS --backend sdl --seed 1 --script ${R}_stone_dialog.script --screenshot ${typed_shot}
+    ARGS --backend sdl --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/story_dialog_typed.script --screenshot ${typed_shot}
     RC 0 SCREENSHOT ${typed_shot} SCREENSHOT_SIZE 1280x720 REJECT "scenario: wait")
   vantor_scenario(window_story_tutorial_hand
     ARGS --backend sdl --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/story_tutorial.script --screenshot ${hand_shot}
     RC 0 SCREENSHOT ${hand_shot} SCREENSHOT_SIZE 1280x720 REJECT "scenario: wait")
   add_test(NAME scenario_window_story_dialog_typed_probe
-    COMMAND story_probe ${typed_shot} 331b00 40 390,228,640,296,200 650,228,900,258,50 650,262,900,296,-5)
+    COMMAND story_probe ${typed_shot} 331b00 40 390,228,560,258,100 845,262,910,296,-5)
   add_test(NAME scenario_window_story_tutorial_hand_probe
     COMMAND story_probe ${hand_shot} f5c9a0 30 1110,150,1170,210,20)
   add_test(NAME scenario_window_story_tutorial_text_probe
     COMMAND story_probe ${hand_shot} 331b00 40 390,255,900,340,400)
+  # The window's frames take the time they take: alone, a second of them types a third of the text;
+  # beside a full machine's other runs the text could be typed out before the shot.
   set_tests_properties(scenario_window_story_dialog_typed PROPERTIES FIXTURES_SETUP story_typed_shot
-                       LABELS "scenario;gl")
+                       LABELS "scenario;gl" RUN_SERIAL TRUE)
   set_tests_properties(scenario_window_story_tutorial_hand PROPERTIES FIXTURES_SETUP story_hand_shot
                        LABELS "scenario;gl")
   set_tests_properties(scenario_window_story_dialog_typed_probe PROPERTIES FIXTURES_REQUIRED story_typed_shot
