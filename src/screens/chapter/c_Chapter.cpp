@@ -24,7 +24,7 @@ c_Chapter::~c_Chapter() {
         g_Sound->SetAmbient(g_Game->m_CurrentMap->MusicDay.c_str(), g_Game->m_CurrentMap->VolumeDay);
 }
 
-void c_Chapter::setOpacity(float opacity) {
+void c_Chapter::fadeTo(float opacity) {
     for (const char* name : {"Chapter_title", "Chapter_text"})
         if (c_InterfaceLabel* l = FindLabel(name)) l->SetOpacity(opacity);
     if (c_Sprite* contour = FindButton("chapter_contour")) contour->SetOpacity(opacity);
@@ -34,7 +34,7 @@ bool c_Chapter::init(int value, int value2) {
     m_Chapter = value;
     c_Menu::init(value, value2);
     m_Timer = 0;
-    setOpacity(0);
+    fadeTo(0);
     if (m_Chapter >= 0 && m_Chapter <= kLastChapter && g_Localization) {
         const std::string key = "Chapter " + std::to_string(m_Chapter);
         if (c_InterfaceLabel* title = FindLabel("Chapter_title")) title->setString(g_Localization->GetString(key.c_str()));
@@ -52,9 +52,9 @@ void c_Chapter::update(float dt) {
     m_Timer += dt;
     const float t = m_Timer;
     if (t <= kFadeSeconds) {
-        setOpacity(std::clamp(t / kFadeSeconds, 0.0f, 1.0f));
+        fadeTo(std::clamp(t / kFadeSeconds, 0.0f, 1.0f));
     } else if (t > kFadeOutFrom && t <= kEnd) {
-        setOpacity(std::clamp((kEnd - t) / kFadeSeconds, 0.0f, 1.0f));
+        fadeTo(std::clamp((kEnd - t) / kFadeSeconds, 0.0f, 1.0f));
         if (m_Chapter == kLastChapter && g_Sound) g_Sound->SetAmbient(nullptr, 100);
     } else if (t > kEnd && !m_Ended) {
         // Once: the requests stand until the manager's next update.

@@ -24,6 +24,6 @@ public:
     int m_Chapter = 0;
 
 private:
-    void setOpacity(float opacity);
+    void fadeTo(float opacity);
     bool m_Ended = false;
 };
