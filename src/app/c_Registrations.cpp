@@ -8,6 +8,7 @@
 #include "core/c_ScreenFactory.h"
 #include "core/c_Sound.h"
 #include "core/ui/c_ActionRouter.h"
+#include "screens/craft/CraftScreens.h"
 #include "screens/hud/HudScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/story/StoryScreens.h"
@@ -31,6 +32,7 @@ void RegisterScreensAndActions() {
     c_ActionRouter::RegisterFramework();
     RegisterPopupScreens();
     RegisterHudScreens();
+    RegisterCraftScreens();
     RegisterStoryScreens();
     registerOnlineActions();
 }
