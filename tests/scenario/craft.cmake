@@ -53,3 +53,20 @@ craft_scenario(club 1_club
 craft_scenario(fire 2_fire
   PLAY "\n    mainmenu c_MainMenu visible" "FoodSelector c_InterfaceTouch hidden"
   SAVED "object 800 count 1 made 1" "object 32 count 0 made 0" "object 34 count 0 made 1" "weapon 800" "Hp 90")
+
+# The crafting view in the window (the GL renderer on the offscreen driver) at 1280x720, the club's
+# plan tapped, judged by craft_probe.
+add_executable(craft_probe CraftProbe.cpp)
+target_link_libraries(craft_probe PRIVATE vx_engine vantor_flags)
+if(TARGET vx_backend_sdl)
+  set(craft_shot ${CMAKE_CURRENT_BINARY_DIR}/crafting_1280x720.png)
+  vantor_scenario(window_crafting
+    SAVE ${craft_start}/save.db
+    ARGS --backend sdl --seed 1 --script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/craft_shot.script --screenshot ${craft_shot}
+    RC 0 SCREENSHOT ${craft_shot} SCREENSHOT_SIZE 1280x720 REJECT "scenario: wait" "waited")
+  add_test(NAME scenario_window_crafting_probe COMMAND craft_probe ${craft_shot})
+  set_tests_properties(scenario_window_crafting PROPERTIES FIXTURES_REQUIRED craft_start_save
+                       FIXTURES_SETUP craft_shot LABELS "scenario;gl"
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  set_tests_properties(scenario_window_crafting_probe PROPERTIES FIXTURES_REQUIRED craft_shot LABELS "scenario;gl")
+endif()
