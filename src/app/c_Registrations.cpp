@@ -9,6 +9,7 @@
 #include "core/c_Sound.h"
 #include "core/ui/c_ActionRouter.h"
 #include "screens/hud/HudScreens.h"
+#include "screens/inventory/InventoryScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/story/StoryScreens.h"
 
@@ -31,6 +32,7 @@ void RegisterScreensAndActions() {
     c_ActionRouter::RegisterFramework();
     RegisterPopupScreens();
     RegisterHudScreens();
+    RegisterInventoryScreens();
     RegisterStoryScreens();
     registerOnlineActions();
 }

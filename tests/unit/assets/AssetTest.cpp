@@ -848,9 +848,9 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
         ++checked;
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
-    // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie" and the
-    // 3 backup screens
-    EXPECT_EQ(byKind["screen layout"], 30u);
+    // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie", the
+    // 3 backup screens, "backpack", "equipment" and "detailitem"
+    EXPECT_EQ(byKind["screen layout"], 33u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})
