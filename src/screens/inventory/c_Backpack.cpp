@@ -22,12 +22,15 @@ const std::vector<int> kCleanTypes[c_DynamicInventory::kTabs] = {
 const char* const kPanel[] = {"backpack_background", "top_line", "ItemName", "Empty", "menu_items", "menu_food",
                               "menu_tools", "menu_equipment", "menu_items_tab", "menu_food_tab", "menu_tools_tab",
                               "menu_equipment_tab", "menu_items_exclamation", "menu_food_exclamation",
-                              "menu_tools_exclamation", "menu_equipment_exclamation", "item_info"};
+                              "menu_tools_exclamation", "menu_equipment_exclamation", "item_info",
+                              // the tabs' names, on the tabs
+                              "menu_items_text", "menu_food_text", "menu_tools_text", "menu_equipment_text"};
 // What a compact screen pulls a little further left.
 const char* const kCompactShift[] = {"menu_items_tab", "menu_food_tab", "menu_tools_tab", "menu_equipment_tab",
                                      "menu_items", "menu_food", "menu_tools", "menu_equipment",
                                      "menu_items_exclamation", "menu_food_exclamation", "menu_tools_exclamation",
-                                     "menu_equipment_exclamation", "item_info", "top_line"};
+                                     "menu_equipment_exclamation", "item_info", "top_line", "menu_items_text",
+                                     "menu_food_text", "menu_tools_text", "menu_equipment_text"};
 
 vx::Node* widget(c_Interface* screen, const char* name) {
     if (c_Sprite* b = screen->FindButton(name)) return b;
