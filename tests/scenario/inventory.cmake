@@ -48,3 +48,23 @@ vantor_scenario(inventory_after_reload
   REJECT "scenario: wait" "BadLayout" "NoImage")
 set_tests_properties(scenario_inventory_open_read_close PROPERTIES FIXTURES_SETUP inventory_save)
 set_tests_properties(scenario_inventory_after_reload PROPERTIES FIXTURES_REQUIRED inventory_save)
+
+# The backpack beside the equipment in the window (the GL renderer on the offscreen driver) at
+# 1280x720, the letter selected, judged by inventory_probe.
+add_executable(inventory_probe InventoryShotProbe.cpp)
+target_link_libraries(inventory_probe PRIVATE vx_engine vantor_flags)
+if(TARGET vx_backend_sdl)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/inventory_select.script)
+  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/inventory_select.script inventory_select_text)
+  set(inventory_select ${CMAKE_CURRENT_BINARY_DIR}/inventory_select.script)
+  file(WRITE ${inventory_select} "${inventory_new_game_text}${inventory_select_text}")
+  set(inventory_shot ${CMAKE_CURRENT_BINARY_DIR}/backpack_1280x720.png)
+  vantor_scenario(window_backpack_with_equipment
+    ARGS --backend sdl --seed 1 --script ${inventory_select} --screenshot ${inventory_shot}
+    RC 0 SCREENSHOT ${inventory_shot} SCREENSHOT_SIZE 1280x720 REJECT "scenario: wait")
+  add_test(NAME scenario_window_backpack_with_equipment_probe COMMAND inventory_probe ${inventory_shot})
+  set_tests_properties(scenario_window_backpack_with_equipment PROPERTIES FIXTURES_SETUP backpack_shot
+                       LABELS "scenario;gl" ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  set_tests_properties(scenario_window_backpack_with_equipment_probe PROPERTIES FIXTURES_REQUIRED backpack_shot
+                       LABELS "scenario;gl")
+endif()

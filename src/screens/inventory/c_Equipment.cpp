@@ -135,6 +135,8 @@ bool c_Equipment::init(int value, int value2) {
         hud::Show(this, name("EquipmentItem%iHand", i).c_str(),
                   hasAmulet && slotItem(i) == -1 && level() >= AmuletSlotLevel(i));
 
+    // The arrow count shows only with an arrow chosen and a bow worn.
+    hud::Show(this, "EquipmentNumber11", false);
     ShowChestItems();
     if (c_Sprite* coin = FindButton("Coin")) coin->setScale(2 * s);
     showStats();
