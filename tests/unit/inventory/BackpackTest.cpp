@@ -4,7 +4,6 @@
 #include "InventoryFixture.h"
 
 #include "core/c_Input.h"
-#include "core/ui/c_ActionRouter.h"
 
 namespace invtest {
 namespace {
@@ -220,27 +219,12 @@ TEST_F(BackpackTest, TakesNoInputWhileAPopupCoversIt) {
     drag();
     EXPECT_FLOAT_EQ(b.m_ScrollOffset, -20);
     // A tap on the popup over a slot does not select the slot.
-    auto tap = [&] {
-        c_Sprite* slot = b.FindButton("InterfaceSlot_7");
-        const vx::Vec2 at = slot->convertToWorldSpace({slot->getContentSize().width / 2, slot->getContentSize().height / 2});
-        g_Input->m_CurrentX[0] = g_Input->m_StartX[0] = static_cast<int>(at.x);
-        g_Input->m_CurrentY[0] = g_Input->m_StartY[0] = static_cast<int>(at.y);
-        g_Input->m_Down[0] = true;
-        g_Input->m_PreviousDown[0] = false;
-        g_TouchProcessed = false;
-        b.update(1.0f / 60);
-        g_Input->m_Down[0] = false;
-        g_Input->m_PreviousDown[0] = true;
-        g_TouchProcessed = false;
-        b.update(1.0f / 60);
-        g_Input->m_PreviousDown[0] = false;
-    };
-    tap();
+    Tap(b, "InterfaceSlot_7");
     EXPECT_EQ(b.m_Selected, -1);
     m_Scenes->removeChild(&d, true);
     drag();
     EXPECT_FLOAT_EQ(b.m_ScrollOffset, -40);
-    tap();
+    Tap(b, "InterfaceSlot_7");
     EXPECT_EQ(b.m_Selected, 7);
     m_Scenes->removeAllChildren();
 }

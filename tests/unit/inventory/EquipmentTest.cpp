@@ -174,6 +174,23 @@ TEST_F(EquipmentTest, AGirlStandsBehindTheSlotsOfAGirl) {
     EXPECT_EQ(Image(Equipment(), "EquipmentBackground"), "equipment_figure");
 }
 
+// Under a popup kept over it the equipment takes no tap; on top it does.
+TEST_F(EquipmentTest, TakesNoTapWhileAPopupCoversIt) {
+    Object(37, 9);
+    g_UserData->Equipment->AddItem(37, 1, 0);
+    c_Equipment& e = Equipment();
+    m_Scenes->addChild(&e);
+    c_MenuItemDetail& d = Detail(37);
+    m_Scenes->addChild(&d);
+    Pushes().clear();
+    Tap(e, "EquipmentItem0");
+    EXPECT_TRUE(Pushes().empty());
+    m_Scenes->removeChild(&d, true);
+    Tap(e, "EquipmentItem0");
+    EXPECT_EQ(Pushes(), (std::vector<s_Push>{{"detailitem", 37, 0, true}}));
+    m_Scenes->removeAllChildren();
+}
+
 // A worn object the catalogue lacks (an old save) shows the empty slot and opens nothing.
 TEST_F(EquipmentTest, AnUncataloguedSlotShowsEmptyAndOpensNothing) {
     g_UserData->Equipment->m_Items[1] = 777;

@@ -8,6 +8,7 @@
 
 #include "core/c_ScreenFactory.h"
 #include "core/c_SceneManager.h"
+#include "core/ui/c_ActionRouter.h"
 #include "game/c_ObjectList.h"
 #include "save/c_Chest.h"
 #include "screens/hud/c_MainInterface.h"
@@ -103,6 +104,22 @@ protected:
         m_Hud->init(0, 0);
         g_Game->m_MainInterface = m_Hud.get();
         return *m_Hud;
+    }
+
+    // A tap on the middle of a button, through the screen's own update as a frame routes it.
+    static void Tap(c_Interface& screen, const char* button) {
+        c_Sprite* b = screen.FindButton(button);
+        ASSERT_TRUE(b) << button;
+        const vx::Vec2 at = b->convertToWorldSpace({b->getContentSize().width / 2, b->getContentSize().height / 2});
+        g_Input->m_CurrentX[0] = g_Input->m_StartX[0] = static_cast<int>(at.x);
+        g_Input->m_CurrentY[0] = g_Input->m_StartY[0] = static_cast<int>(at.y);
+        for (bool down : {true, false}) {
+            g_Input->m_Down[0] = down;
+            g_Input->m_PreviousDown[0] = !down;
+            g_TouchProcessed = false;
+            screen.update(1.0f / 60);
+        }
+        g_Input->m_PreviousDown[0] = false;
     }
 
     static std::string Image(c_Interface& s, const std::string& name) {
