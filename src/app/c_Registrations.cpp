@@ -10,6 +10,7 @@
 #include "core/ui/c_ActionRouter.h"
 #include "screens/craft/CraftScreens.h"
 #include "screens/hud/HudScreens.h"
+#include "screens/inventory/InventoryScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/story/StoryScreens.h"
 
@@ -33,6 +34,7 @@ void RegisterScreensAndActions() {
     RegisterPopupScreens();
     RegisterHudScreens();
     RegisterCraftScreens();
+    RegisterInventoryScreens();
     RegisterStoryScreens();
     registerOnlineActions();
 }

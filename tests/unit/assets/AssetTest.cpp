@@ -849,8 +849,8 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
     // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie", the
-    // 3 backup screens and the 2 crafting screens
-    EXPECT_EQ(byKind["screen layout"], 32u);
+    // 3 backup screens, the 2 crafting screens, "backpack", "equipment" and "detailitem"
+    EXPECT_EQ(byKind["screen layout"], 35u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})
