@@ -547,3 +547,26 @@ TEST_F(JournalTest, TreasureMapsLieTwoARowAndDragOnlyWhenThereAreMoreThanFour) {
     seen->release();
     EXPECT_FALSE(game->m_NewMapItem) << "closing the tab: the maps have been seen";
 }
+
+// ---- A quest completed while the journal covers its dialog ----
+
+TEST_F(JournalTest, TheRewardFliesFromTheDialogThatCompletesItWhateverScreenIsOnTop) {
+    readNPCs(R"(<Quest id="31" Text="q" name="q841_name" Next="-1" Level="1"><Reward ObjectID="617" Quantity="1"/></Quest>)",
+             npc(0, "npc_haskel", {31}));
+    auto* d = static_cast<c_Dialog*>(c_Dialog::create("dialog", 31, 0));
+    ASSERT_NE(d, nullptr);
+    d->retain();
+    vx::AutoreleasePool::instance().drain();
+    // The journal opened over the dialog: it is the top screen while the text types to its end.
+    auto* log = open<c_MenuQuest>("menuquest");
+    ASSERT_NE(log, nullptr);
+    manager->addChild(log);
+    ASSERT_EQ(manager->GetTopScene(), log);
+    d->SetActive(false);
+    for (int i = 0; i < 200; ++i) d->update(c_Dialog::kCharacterDelay);
+    EXPECT_TRUE(user->m_BigData.m_QuestCompleted[31]);
+    EXPECT_EQ(d->m_RewardObject, 617) << "the completing dialog shows the reward";
+    EXPECT_EQ(log->m_RowQuests, (std::vector<int>{-1, 31})) << "the journal is left as it was";
+    manager->removeChild(log);
+    d->release();
+}
