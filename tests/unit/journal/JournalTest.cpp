@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../story/StoryFixture.h"
+#include "app/c_GameFrameworkLinks.h"
 #include "app/c_GameSaveLinks.h"
 #include "core/c_Input.h"
 #include "core/c_ScreenFactory.h"
@@ -569,4 +570,24 @@ TEST_F(JournalTest, TheRewardFliesFromTheDialogThatCompletesItWhateverScreenIsOn
     EXPECT_EQ(log->m_RowQuests, (std::vector<int>{-1, 31})) << "the journal is left as it was";
     manager->removeChild(log);
     d->release();
+}
+
+TEST_F(JournalTest, TheWheelScrollsTheQuestLogOnTop) {
+    std::string quests, npcs;
+    for (int i = 0; i < 10; ++i) {
+        quests += pair(100 + 2 * i, 101 + 2 * i, "q831_name", i);
+        npcs += npc(i, "npc_tobin", {100 + 2 * i, 101 + 2 * i});
+        doneQuest(100 + 2 * i);
+    }
+    readNPCs(quests, npcs);
+    auto* log = open<c_MenuQuest>("menuquest");
+    ASSERT_NE(log, nullptr);
+    manager->addChild(log);
+    c_GameFrameworkLinks links;
+    links.Scroll(-1);
+    links.Scroll(-1);
+    EXPECT_EQ(log->m_ScrollOffset, -12);
+    links.Scroll(1);
+    EXPECT_EQ(log->m_ScrollOffset, -6);
+    manager->removeChild(log);
 }
