@@ -111,6 +111,16 @@ protected:
         return p;
     }
     void doneQuest(int q) { user->m_BigData.m_QuestCompleted[q] = 1; }
+    // n people, person i on a task of level i (quest 101 + 2i, after its opening 100 + 2i).
+    void readLog(int n) {
+        std::string quests, npcs;
+        for (int i = 0; i < n; ++i) {
+            quests += pair(100 + 2 * i, 101 + 2 * i, "q831_name", i);
+            npcs += npc(i, "npc_tobin", {100 + 2 * i, 101 + 2 * i});
+        }
+        readNPCs(quests, npcs);
+        for (int i = 0; i < n; ++i) doneQuest(100 + 2 * i);
+    }
 
     std::vector<c_Scene*> m_open;
     c_GameSaveLinks m_saveLinks;
@@ -202,13 +212,7 @@ TEST_F(JournalTest, TheTabMarksFollowTheFirstPersonWithAQuestAndTheTreasureMaps)
 }
 
 TEST_F(JournalTest, DuringTheVoyageOnlyTheShipsPeopleCount) {
-    std::string quests, npcs;
-    for (int i = 0; i < 40; ++i) {
-        quests += pair(100 + 2 * i, 101 + 2 * i, "q831_name", i);
-        npcs += npc(i, "npc_tobin", {100 + 2 * i, 101 + 2 * i});
-        doneQuest(100 + 2 * i);
-    }
-    readNPCs(quests, npcs);
+    readLog(40);
     EXPECT_EQ(journal::LogQuests().size(), 40u);
     user->SetCondition(223, true);
     EXPECT_EQ(journal::LogQuests(), (std::vector<int>{173, 175, 177, 179}));
@@ -236,16 +240,10 @@ TEST_F(JournalTest, TheWindowDragsRowByRowAndStopsAtBothEnds) {
         {10, {-58, 58}, -1, 0},
     };
     for (const auto& r : rows) {
-        std::string quests, npcs;
-        for (int i = 0; i < r.quests; ++i) {
-            quests += pair(100 + 2 * i, 101 + 2 * i, "q831_name", i);
-            npcs += npc(i, "npc_tobin", {100 + 2 * i, 101 + 2 * i});
-        }
         game->ReleaseCatalogues();
         readObjects(kObjects);
-        readNPCs(quests, npcs);
         user->Init();
-        for (int i = 0; i < r.quests; ++i) doneQuest(100 + 2 * i);
+        readLog(r.quests);
         auto* log = open<c_MenuQuest>("menuquest");
         ASSERT_NE(log, nullptr);
         const float y0 = log->FindButton("menutextitem1")->getPositionY();
@@ -573,13 +571,7 @@ TEST_F(JournalTest, TheRewardFliesFromTheDialogThatCompletesItWhateverScreenIsOn
 }
 
 TEST_F(JournalTest, TheWheelScrollsTheQuestLogOnTop) {
-    std::string quests, npcs;
-    for (int i = 0; i < 10; ++i) {
-        quests += pair(100 + 2 * i, 101 + 2 * i, "q831_name", i);
-        npcs += npc(i, "npc_tobin", {100 + 2 * i, 101 + 2 * i});
-        doneQuest(100 + 2 * i);
-    }
-    readNPCs(quests, npcs);
+    readLog(10);
     auto* log = open<c_MenuQuest>("menuquest");
     ASSERT_NE(log, nullptr);
     manager->addChild(log);
