@@ -35,6 +35,7 @@ protected:
     void TearDown() override {
         g_Game = nullptr;
         game = nullptr;
+        vx::AutoreleasePool::instance().drain();
         g_UserData = nullptr;
         user.reset();
         std::filesystem::remove_all(m_dir);
@@ -51,7 +52,9 @@ public:
         auto* h = new c_HelpList();
         h->init(id, "t1", "t2", i.triggerObject, i.triggerQuest, i.triggerMonster, i.triggerCondition, i.triggerZone,
                 i.triggerHelp, i.doneObject, i.doneQuest, i.doneMonster, i.doneCondition, i.doneZone, i.doneSpawn);
-        g_Game->m_Helps[id] = h;
+        c_HelpList*& slot = g_Game->m_Helps[id];
+        delete slot;
+        slot = h;
         return h;
     }
     void own(int object, int count = 1) { user->m_BigData.m_NbInventory[object] = static_cast<int16_t>(count); }
