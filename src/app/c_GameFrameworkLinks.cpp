@@ -8,6 +8,7 @@
 #include "core/c_SceneManager.h"
 #include "core/c_Sound.h"
 #include "core/c_Sprite.h"
+#include "core/ui/c_Menu.h"
 #include "game/c_Game.h"
 #include "game/c_MonsterList.h"
 #include "game/c_ObjectList.h"
@@ -271,6 +272,10 @@ void c_GameFrameworkLinks::Scroll(int direction) {
         if (auto* s = dynamic_cast<c_BuyQuantity*>(top)) s->AddCreationNumber(direction, 0);
     } else if (name == "fullmap") {
         if (auto* s = dynamic_cast<c_FullMap*>(top)) s->SetZoom(s->m_Zoom + (direction > 0 ? 0.1f : -0.1f));
+    } else if (auto* menu = dynamic_cast<c_Menu*>(top)) {
+        // Any other screen scrolls its own way (most not at all).
+        if (direction > 0) menu->ScrollUp();
+        else menu->ScrollDown();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "screens/craft/CraftScreens.h"
 #include "screens/hud/HudScreens.h"
 #include "screens/inventory/InventoryScreens.h"
+#include "screens/journal/JournalScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/story/StoryScreens.h"
 
@@ -36,6 +37,7 @@ void RegisterScreensAndActions() {
     RegisterCraftScreens();
     RegisterInventoryScreens();
     RegisterStoryScreens();
+    RegisterJournalScreens();
     registerOnlineActions();
 }
 
