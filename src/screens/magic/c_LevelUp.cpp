@@ -60,6 +60,8 @@ std::string c_LevelUp::AttackGainText(int level) {
     return level <= 4 ? "+3" : level <= 9 ? "+3" : level <= 14 ? "+4" : level <= 19 ? "+6" : "+10";
 }
 
+std::string c_LevelUp::ManaGainText(int level) { return level >= 20 ? "+3" : "+4"; }
+
 std::string c_LevelUp::DefenseGainText(int level) {
     return level <= 4 ? "+10" : level <= 9 ? "+15" : level <= 14 ? "+20" : level <= 19 ? "+25" : "+30";
 }
@@ -137,6 +139,8 @@ bool c_LevelUp::init(int mode, int value2) {
             placeY(title, H - 40 * s);
             break;
         default:
+            // The maximum MP a level adds shrinks from level 20 on.
+            SetText(FindLabel("PlusMP"), ManaGainText(level));
             break;
     }
     return true;

@@ -23,6 +23,8 @@ public:
     // The attack and defence gains the popup shows for a level.
     static std::string AttackGainText(int level);
     static std::string DefenseGainText(int level);
+    // What the level added to the maximum MP.
+    static std::string ManaGainText(int level);
 
     // Opens the popup for a level gained. A second level gained before the first popup is built
     // would take the first one's place in the single request slot: it waits, and opens when the

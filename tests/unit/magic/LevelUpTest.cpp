@@ -27,14 +27,18 @@ TEST_F(LevelUp, TheGainsShownFollowTheNewLevel) {
         int level;
         const char* attack;
         const char* defense;
-    } rows[] = {{2, "+3", "+10"},  {4, "+3", "+10"},  {5, "+3", "+15"},  {9, "+3", "+15"},  {10, "+4", "+20"},
-                {14, "+4", "+20"}, {15, "+6", "+25"}, {19, "+6", "+25"}, {20, "+10", "+30"}, {30, "+10", "+30"}};
+        const char* mana;
+    } rows[] = {{2, "+3", "+10", "+4"},  {4, "+3", "+10", "+4"},  {5, "+3", "+15", "+4"},  {9, "+3", "+15", "+4"},
+                {10, "+4", "+20", "+4"}, {14, "+4", "+20", "+4"}, {15, "+6", "+25", "+4"}, {19, "+6", "+25", "+4"},
+                {20, "+10", "+30", "+3"}, {30, "+10", "+30", "+3"}};
     for (const auto& r : rows) {
         user->Level = r.level;
         auto p = open<c_LevelUp>("levelup", c_LevelUp::kLevel);
         ASSERT_TRUE(p);
         EXPECT_EQ(text(*p, "PlusAttack"), r.attack) << "level " << r.level;
         EXPECT_EQ(text(*p, "PlusDefense"), r.defense) << "level " << r.level;
+        // The maximum MP gained: 4 a level, 3 from level 20 on.
+        EXPECT_EQ(text(*p, "PlusMP"), r.mana) << "level " << r.level;
         EXPECT_EQ(text(*p, "Level"), std::string(said("Interface_110")) + " " + std::to_string(r.level));
     }
 }
