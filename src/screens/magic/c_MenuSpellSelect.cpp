@@ -22,7 +22,7 @@ void c_MenuSpellSelect::update(float dt) {
 }
 
 void c_MenuSpellSelect::MenuItemClick(int spell) {
-    if (Dragged() || !SpellKnown(spell) || !IsAttackSpell(spell)) return;
+    if (Dragged() || !SpellKnown(spell)) return;
     c_MenuSpell::SelectAttackSpell(spell);
     c_Menu::MenuItemClick(spell);
 }

@@ -5,6 +5,8 @@
 #include "screens/magic/c_MenuSpell.h"
 #include "screens/magic/c_MenuSpellSelect.h"
 #include "screens/magic/c_SpellHelp.h"
+#include "core/ui/c_ActionRouter.h"
+#include "core/ui/c_InterfaceTouch.h"
 
 using namespace magictest;
 
@@ -114,15 +116,13 @@ TEST_F(SpellMenu, SpellsNotLearnedAreGreyedAndRefused) {
     EXPECT_EQ(message(), "");  // silence in the choice of the attack spell
 }
 
-TEST_F(SpellMenu, TheAttackSpellChoiceTakesOnlyAttackSpellsAndIsSaved) {
+TEST_F(SpellMenu, TheAttackSpellChoiceIsSavedWhateverTheMana) {
     user->MP = 0;
     auto select = open<c_MenuSpellSelect>("menuspellselect");
     EXPECT_EQ(select->FindLabel("MP4")->getString(), "6");
     EXPECT_EQ(select->FindLabel("MP5")->getString(), "8");
     EXPECT_EQ(select->FindLabel("MP6")->getString(), "14");
     EXPECT_EQ(select->FindLabel("MP7")->getString(), "18");
-    select->MenuItemClick(0);  // run is no attack spell
-    EXPECT_EQ(user->CurrentSpell, -1);
     select->MenuItemClick(9);
     EXPECT_EQ(user->CurrentSpell, 9);
     EXPECT_TRUE(asked("pop 1"));
@@ -289,4 +289,27 @@ TEST_F(SpellMenu, TheHelpListStaysPutUnderAPopup) {
     help->SetActive(false);  // a popup opened over it
     help->update(1.0f / 60);
     EXPECT_EQ(help->m_ScrollOffset, -50);
+}
+
+TEST_F(SpellMenu, TheFirstExitsConfirmationTravelsUnlessATransitOrCutSceneRuns) {
+    auto popup = open<c_MenuSpell>("menuspell");
+    vx::RefPtr<c_InterfaceTouch> yes(
+        c_InterfaceTouch::create("button_0", "Teleport", 0, 0, "", "", popup.get(), "ui_button", 1, true, false));
+    s_TouchContext tap;
+    tap.button = yes.get();
+    tap.screen = popup.get();
+    EXPECT_EQ(c_ActionRouter::RunRelease("Teleport", tap), e_Release::Consumed);
+    EXPECT_EQ(manager->calls, (std::vector<std::string>{"teleport 0 0", "pop 1"}));
+    manager->calls.clear();
+    game->m_InTransit = true;
+    EXPECT_EQ(c_ActionRouter::RunRelease("Teleport", tap), e_Release::NotTaken);
+    game->m_InTransit = false;
+    game->m_CinemaBarTop = c_Sprite::create("cinema", 0, false);
+    game->m_CinemaBarTop->retain();
+    EXPECT_EQ(c_ActionRouter::RunRelease("Teleport", tap), e_Release::NotTaken);
+    game->m_CinemaBarTop->setVisible(false);
+    EXPECT_EQ(c_ActionRouter::RunRelease("Teleport", tap), e_Release::Consumed);
+    game->m_CinemaBarTop->release();
+    game->m_CinemaBarTop = nullptr;
+    EXPECT_EQ(manager->calls, (std::vector<std::string>{"teleport 0 0", "pop 1"}));
 }
