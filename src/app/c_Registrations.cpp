@@ -8,6 +8,7 @@
 #include "core/c_ScreenFactory.h"
 #include "core/c_Sound.h"
 #include "core/ui/c_ActionRouter.h"
+#include "screens/craft/CraftScreens.h"
 #include "screens/hud/HudScreens.h"
 #include "screens/magic/MagicScreens.h"
 #include "screens/popup/PopupScreens.h"
@@ -32,6 +33,7 @@ void RegisterScreensAndActions() {
     c_ActionRouter::RegisterFramework();
     RegisterPopupScreens();
     RegisterHudScreens();
+    RegisterCraftScreens();
     RegisterStoryScreens();
     RegisterMagicScreens();
     registerOnlineActions();
