@@ -12,6 +12,7 @@
 #include "screens/hud/HudScreens.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/journal/JournalScreens.h"
+#include "screens/magic/MagicScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/story/StoryScreens.h"
 
@@ -38,6 +39,7 @@ void RegisterScreensAndActions() {
     RegisterInventoryScreens();
     RegisterStoryScreens();
     RegisterJournalScreens();
+    RegisterMagicScreens();
     registerOnlineActions();
 }
 

@@ -748,6 +748,22 @@ const CodeName kCodeNames[] = {
     {CodeName::Image, "spell_shock_interface"}, {CodeName::Image, "spell_fireball_interface"},
     {CodeName::Image, "spell_heat_interface"}, {CodeName::Image, "spell_ice_bridge_interface"},
     {CodeName::Text, "Time left"}, {CodeName::Text, "Time out"}, {CodeName::Text, "Remaining"},
+    // the spell, arrow and amulet screens: pictures of what is not known yet, the bonus icons, the list's
+    // parts, the refusals
+    {CodeName::Image, "spell_run_greyed"}, {CodeName::Image, "spell_attack_greyed"},
+    {CodeName::Image, "spell_shock_greyed"}, {CodeName::Image, "spell_light_greyed"},
+    {CodeName::Image, "spell_exit_greyed"}, {CodeName::Image, "spell_defense_greyed"},
+    {CodeName::Image, "spell_teleport_greyed"}, {CodeName::Image, "spell_fireball_greyed"},
+    {CodeName::Image, "spell_heat_greyed"}, {CodeName::Image, "spell_ice_bridge_greyed"},
+    {CodeName::Image, "spell_clairvoyance_greyed"}, {CodeName::Image, "arrow_1_greyed"},
+    {CodeName::Image, "arrow_2_greyed"}, {CodeName::Image, "arrow_3_greyed"}, {CodeName::Image, "amulet_damage"},
+    {CodeName::Image, "amulet_defense"}, {CodeName::Image, "amulet_crit"}, {CodeName::Image, "amulet_crit_damage"},
+    {CodeName::Image, "amulet_attack_speed"}, {CodeName::Image, "amulet_heal"}, {CodeName::Image, "amulet_mana"},
+    {CodeName::Image, "amulet_run"}, {CodeName::Image, "amulet_invisible"}, {CodeName::Image, "line"},
+    {CodeName::Image, "menuitemsmall"}, {CodeName::Image, "info"}, {CodeName::Image, "exclamation"},
+    {CodeName::Text, "Spell Not Learned"}, {CodeName::Text, "code_24"}, {CodeName::Text, "code_34"},
+    {CodeName::Text, "code_59"}, {CodeName::Text, "code_61"}, {CodeName::Text, "code_58"},
+    {CodeName::Text, "Interface_110"}, {CodeName::Text, "Permanent Bonus"}, {CodeName::Text, "0"},
 };
 
 class ShippedAssets : public ::testing::Test {
@@ -854,9 +870,10 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
     // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie", the
-    // 3 backup screens, the 2 crafting screens, "backpack", "equipment", "detailitem", and the
-    // journal's "menuquest", "detailquest", "menumap" and "popuphelp"
-    EXPECT_EQ(byKind["screen layout"], 39u);
+    // 3 backup screens, the 2 crafting screens, "backpack", "equipment", "detailitem", the journal's
+    // "menuquest", "detailquest", "menumap" and "popuphelp", the spell, attack-spell and arrow menus,
+    // the spell help, the amulet choice and the level-up popup
+    EXPECT_EQ(byKind["screen layout"], 45u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})
