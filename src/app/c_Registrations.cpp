@@ -9,6 +9,7 @@
 #include "core/c_Sound.h"
 #include "core/ui/c_ActionRouter.h"
 #include "screens/hud/HudScreens.h"
+#include "screens/map/MapScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/story/StoryScreens.h"
 
@@ -32,6 +33,7 @@ void RegisterScreensAndActions() {
     RegisterPopupScreens();
     RegisterHudScreens();
     RegisterStoryScreens();
+    RegisterMapScreens();
     registerOnlineActions();
 }
 

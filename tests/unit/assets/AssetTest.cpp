@@ -743,6 +743,18 @@ const CodeName kCodeNames[] = {
     {CodeName::Image, "spell_shock_interface"}, {CodeName::Image, "spell_fireball_interface"},
     {CodeName::Image, "spell_heat_interface"}, {CodeName::Image, "spell_ice_bridge_interface"},
     {CodeName::Text, "Time left"}, {CodeName::Text, "Time out"}, {CodeName::Text, "Remaining"},
+    // the map screens: their marks and the texts they set
+    {CodeName::Image, "mypos"}, {CodeName::Image, "fog"}, {CodeName::Image, "transparentdot"},
+    {CodeName::Image, "contour_fullmap_h"}, {CodeName::Image, "contour_fullmap_v"}, {CodeName::Image, "pin_0"},
+    {CodeName::Image, "pin_1"}, {CodeName::Image, "pin_2"}, {CodeName::Image, "pin_3"}, {CodeName::Image, "pin_4"},
+    {CodeName::Image, "pin_teleport"}, {CodeName::Image, "MapLocation_1"}, {CodeName::Image, "MapLocation_2"},
+    {CodeName::Image, "MapLocation_3"}, {CodeName::Image, "MapExpLocation_1"}, {CodeName::Image, "MapExpLocation_2"},
+    {CodeName::Image, "MapExpLocation_3"}, {CodeName::Image, "MapCoinLocation_1"}, {CodeName::Image, "MapCoinLocation_2"},
+    {CodeName::Image, "MapCoinLocation_3"}, {CodeName::Image, "minimap_quest"}, {CodeName::Image, "minimap_shop"},
+    {CodeName::Image, "minimap_teardrop"}, {CodeName::Image, "minimap_doubloon"}, {CodeName::Image, "secret_location"},
+    {CodeName::Image, "npc_background"}, {CodeName::Image, "TreasureMapHelp"}, {CodeName::Image, "checkbox_filled"},
+    {CodeName::Image, "checkbox_empty"}, {CodeName::Text, "code_56"}, {CodeName::Text, "code_79"},
+    {CodeName::Text, "Interface_29"},
 };
 
 class ShippedAssets : public ::testing::Test {
@@ -849,8 +861,8 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
     // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie" and the
-    // 3 backup screens
-    EXPECT_EQ(byKind["screen layout"], 30u);
+    // 3 backup screens; the 4 map screens
+    EXPECT_EQ(byKind["screen layout"], 34u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})
