@@ -214,9 +214,11 @@ vx::Image* DrawMapPicture(c_Map& map, const s_MapPictureGeometry& g, const s_Map
             }
         }
     }
-    c_Sprite* fog = drawer.Stand("fog");
-    for (const s_FogPoint& p : FogPoints(g, options.fogStep, explored))
-        drawer.Draw(fog, p.x, p.y, options.fogScale, centre, false);
+    const std::vector<s_FogPoint> fog = FogPoints(g, options.fogStep, explored);
+    if (!fog.empty()) {
+        c_Sprite* cloud = drawer.Stand("fog");
+        for (const s_FogPoint& p : fog) drawer.Draw(cloud, p.x, p.y, options.fogScale, centre, false);
+    }
     target->end();
     vx::Image* image = target->newImage();
     target->release();

@@ -215,7 +215,7 @@ void c_MenuTeleport::Teleport(int x, int y) {
     bool free = false;
     if (!g_UserData->IsInBalloon && g_Game->m_CurrentMap && g_Player) {
         const c_Tile* here = g_Game->m_CurrentMap->TileAt(g_Player->m_PlayerPosX, g_Player->m_PlayerPosY);
-        free = here && here->m_TileNumber == kStoneTile;
+        free = here && (here->m_TileNumber == kStoneTile || here->m_ImageName == "8003");
     }
     if (!free && g_UserData->MP < g_UserData->GetSpellMPCost(kTeleportSpell)) {
         if (g_Game->m_MainInterface)
