@@ -29,3 +29,20 @@ vantor_scenario(map_waystone_travel
   READ_SAVE RC 0
   EXPECT "play snd/teleport" "PlayerPosX=\"29\"" "PlayerPosY=\"30\"" "\n    game c_Game visible"
   REJECT "scenario: wait" "popupteleport c_MenuTeleport")
+
+# The full map in the window (the GL renderer on the offscreen driver), opened after continuing the
+# game with the pin: the hero's marker in the middle, the fog over what he has not walked.
+add_executable(map_shot_probe MapShotProbe.cpp)
+target_link_libraries(map_shot_probe PRIVATE vx_engine vantor_flags)
+if(TARGET vx_backend_sdl)
+  set(map_shot ${CMAKE_CURRENT_BINARY_DIR}/fullmap_vale.png)
+  vantor_scenario(window_full_map
+    SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_map_pin_added/save.db
+    ARGS --backend sdl --seed 1 --script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/map_pin_reload.script --screenshot ${map_shot}
+    RC 0 SCREENSHOT ${map_shot} SCREENSHOT_SIZE 1280x720 REJECT "scenario: wait")
+  add_test(NAME scenario_window_full_map_fog_and_hero COMMAND map_shot_probe ${map_shot})
+  set_tests_properties(scenario_window_full_map PROPERTIES FIXTURES_REQUIRED map_pin_save FIXTURES_SETUP map_shot)
+  set_tests_properties(scenario_window_full_map_fog_and_hero PROPERTIES FIXTURES_REQUIRED map_shot)
+  set_tests_properties(scenario_window_full_map scenario_window_full_map_fog_and_hero PROPERTIES LABELS "scenario;gl")
+  set_tests_properties(scenario_window_full_map PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+endif()

@@ -5,6 +5,7 @@
 
 #include "core/c_ClippingNode.h"
 #include "core/c_Sprite.h"
+#include "render/DrawNode.h"
 #include "render/Image.h"
 #include "render/Texture.h"
 #include "world/c_Map.h"
@@ -14,10 +15,8 @@ c_MapPictureScreen::~c_MapPictureScreen() { ClearPicture(); }
 c_Sprite* c_MapPictureScreen::Picture() const { return FindButton("MapBackground"); }
 
 void c_MapPictureScreen::SetUpBackdrop() {
-    if (c_Sprite* behind = FindButton("MapBackgroundBehind")) {
-        behind->setColor(vx::Color3B(0, 0, 0));
-        behind->setContentSize(vx::Size(50000, 50000));
-    }
+    // The layout stretches the backdrop over the screen.
+    if (c_Sprite* behind = FindButton("MapBackgroundBehind")) behind->setColor(vx::Color3B(0, 0, 0));
 }
 
 void c_MapPictureScreen::ClearPicture() {
@@ -48,7 +47,11 @@ bool c_MapPictureScreen::BuildPicture(c_Map& map, const s_MapPictureGeometry& g,
     m_Geometry = g;
     const float clipW = static_cast<float>(g.ClipWidth()), clipH = static_cast<float>(g.ClipHeight());
     if (c_ClippingNode* clipper = FindClipping("backgroundclipper")) {
-        if (vx::Node* stencil = clipper->getStencil()) stencil->setContentSize(vx::Size(clipW, clipH));
+        // The clip area as a solid rectangle centred on the clipper, whatever picture the layout gave.
+        vx::DrawNode* area = vx::DrawNode::create();
+        area->drawSolidRect(vx::Vec2(-clipW / 2, -clipH / 2), vx::Vec2(clipW / 2, clipH / 2), vx::Color4F(1, 1, 1, 1));
+        area->setGlobalZOrder(3);
+        clipper->setStencil(area);
         clipper->m_SizeX = clipW * static_cast<float>(g.iface);
         clipper->m_SizeY = clipH * static_cast<float>(g.iface);
     }
