@@ -7,6 +7,8 @@
 
 #include "core/c_Input.h"
 #include "core/c_SceneManager.h"
+#include "game/c_HelpList.h"
+#include "game/c_Quest.h"
 #include "screens/map/MapPins.h"
 #include "screens/map/c_FullMap.h"
 #include "screens/map/c_PopUpAddPin.h"
@@ -237,6 +239,61 @@ TEST_F(MapScreens, TheTeleportMapTravelsOnlyToAwakeStonesUnderTheTap) {
     tap(33, 26);  // four tiles from stone 590
     EXPECT_EQ(teleportGame->teleports, std::vector<std::string>{"29,30 mainmap paid"});
     EXPECT_EQ(manager->pops, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The quest map's marks: a quest's giver and places, a hint's places, a treasure map's spot. A quest
+// no NPC lists (or one naming an NPC the list lacks) shows its places and no giver.
+TEST_F(MapScreens, TheQuestMapMarksTheGiverAndThePlaces) {
+    map(60, 60, 0, "Outside");
+    addNPC("npc_ilse");
+    game->m_NPCs[0]->MainMapLocationX = 30;
+    game->m_NPCs[0]->MainMapLocationY = 22;
+    auto quest = [&](int id, int npc) {
+        auto* q = new c_Quest(id);
+        q->m_NPCId = npc;
+        q->AddQuestLocation(29, 30, 2);
+        q->AddQuestLocation(50, 40, 3);
+        game->m_Quests.emplace(id, q);
+    };
+    quest(829, 0);
+    quest(830, -1);
+    quest(831, 7);
+    auto* hint = new c_HelpList();
+    hint->AddHelpLocation(12, 14, 1);
+    game->m_Helps[3] = hint;
+    addObject(100, "item_100")->HelpPositionX = 44;
+    game->FindObject(100)->HelpPositionY = 9;
+    addObject(120, "item_120")->HelpPositionX = -1;
+
+    auto images = [](c_QuestMap& m) {
+        std::vector<std::string> out;
+        for (c_Sprite* s : m.m_Markers) out.push_back(s->m_ImageName);
+        return out;
+    };
+    struct Case {
+        int id, mode;
+        std::vector<std::string> marks;
+    };
+    const Case cases[] = {
+        {829, c_QuestMap::kQuest, {"npc_background", "npc_ilse_face", "MapLocation_2", "MapLocation_3"}},
+        {830, c_QuestMap::kQuest, {"MapLocation_2", "MapLocation_3"}},
+        {831, c_QuestMap::kQuest, {"MapLocation_2", "MapLocation_3"}},
+        {999, c_QuestMap::kQuest, {}},
+        {3, c_QuestMap::kHint, {"MapLocation_1"}},
+        {4, c_QuestMap::kHint, {}},
+        {100, c_QuestMap::kItem, {"TreasureMapHelp"}},
+        {100, 7, {"TreasureMapHelp"}},
+        {120, c_QuestMap::kItem, {}},
+    };
+    for (const Case& c : cases) {
+        c_QuestMap& m = open<c_QuestMap>("questmap", c.id, c.mode);
+        EXPECT_EQ(images(m), c.marks) << c.id << " mode " << c.mode;
+        EXPECT_NE(m.m_PlayerMarker, nullptr);
+    }
 }
 
 }  // namespace
