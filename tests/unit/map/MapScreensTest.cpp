@@ -297,3 +297,42 @@ TEST_F(MapScreens, TheQuestMapMarksTheGiverAndThePlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// One finger pans the picture up to its edges; at the fit zoom it cannot move; under the pin popup
+// (the map not active) a drag is not for it.
+TEST_F(MapScreens, APanStopsAtThePicturesEdges) {
+    map(20, 14, 3, "Inside");
+    c_FullMap& full = open<c_FullMap>("fullmap");
+    ASSERT_TRUE(full.HasPicture());
+    auto drag = [&](int dx, int dy) {
+        g_Input->m_Dragged[0] = true;
+        g_Input->m_DeltaX[0] = dx;
+        g_Input->m_DeltaY[0] = dy;
+        full.update(1.0f / 60);
+        g_Input->m_Dragged[0] = false;
+        g_Input->m_DeltaX[0] = g_Input->m_DeltaY[0] = 0;
+    };
+    drag(300, 200);
+    EXPECT_FLOAT_EQ(full.m_OffsetX, 0);
+    EXPECT_FLOAT_EQ(full.m_OffsetY, 0);
+
+    g_Input->m_CurrentX[0] = 640;
+    g_Input->m_CurrentY[0] = 360;
+    full.SetZoom(full.m_FitZoom * 2);
+    // 20 x 14 tiles at 32 pixels, zoomed to 2 x 44 / 32: 880 by 616 points beyond a clip area of
+    // 880 by 616, so half of that each way.
+    drag(100, 40);
+    EXPECT_FLOAT_EQ(full.m_OffsetX, 100);
+    EXPECT_FLOAT_EQ(full.m_OffsetY, 40);
+    drag(1000, -1000);
+    EXPECT_FLOAT_EQ(full.m_OffsetX, 440);
+    EXPECT_FLOAT_EQ(full.m_OffsetY, -308);
+
+    full.SetActive(false);
+    drag(-200, 0);
+    EXPECT_FLOAT_EQ(full.m_OffsetX, 440);
+}
+
+}  // namespace
