@@ -679,7 +679,12 @@ const std::vector<Catalogue>& Catalogues() {
         {"monster catalogue", {"tolm_scenes", "monsters.data"}, CheckCatalogue},
         {"NPC and quest catalogue", {"tolm_scenes", "NPC.data"}, CheckCatalogue},
         {"tutorial catalogue", {"tolm_scenes", "tutorial.data"}, CheckCatalogue},
-        {"hint catalogue", {"tolm_scenes", "help.data"}, CheckCatalogue},
+        // The hints and the layout of the hints tab share the file named after the screen.
+        {"hint catalogue", {"tolm_scenes", "help.data"},
+         [](Shipped& s, const std::string& f, rapidxml::xml_node<>* r) {
+             CheckCatalogue(s, f, r);
+             CheckLayout(s, f, r);
+         }},
         {"screen layout", {"tolm_scenes", ""}, CheckLayout},
         // The map files, by a plain walk of their format; the map reader's own checks join here.
         {"map", {"tolm_scenes/tolm_maps", ""}, CheckMap},
@@ -860,9 +865,10 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
         ++checked;
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
-    // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie" and the
-    // 3 backup screens; the 4 map screens
-    EXPECT_EQ(byKind["screen layout"], 34u);
+    // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie", the
+    // 3 backup screens, the 2 crafting screens, "backpack", "equipment", "detailitem", the
+    // journal's "menuquest", "detailquest", "menumap" and "popuphelp", and the 4 map screens
+    EXPECT_EQ(byKind["screen layout"], 43u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})
