@@ -9,7 +9,12 @@
 #include "core/c_Sound.h"
 #include "core/ui/c_ActionRouter.h"
 #include "screens/chapter/ChapterScreens.h"
+#include "screens/craft/CraftScreens.h"
 #include "screens/hud/HudScreens.h"
+#include "screens/inventory/InventoryScreens.h"
+#include "screens/journal/JournalScreens.h"
+#include "screens/magic/MagicScreens.h"
+#include "screens/map/MapScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/story/StoryScreens.h"
 #include "screens/tutorial/TutorialScreens.h"
@@ -33,7 +38,12 @@ void RegisterScreensAndActions() {
     c_ActionRouter::RegisterFramework();
     RegisterPopupScreens();
     RegisterHudScreens();
+    RegisterCraftScreens();
+    RegisterInventoryScreens();
     RegisterStoryScreens();
+    RegisterJournalScreens();
+    RegisterMagicScreens();
+    RegisterMapScreens();
     RegisterTutorialScreens();
     RegisterChapterScreens();
     registerOnlineActions();
