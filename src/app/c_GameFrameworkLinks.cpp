@@ -18,7 +18,7 @@
 #include "save/c_SaveLinks.h"
 #include "save/c_UserData.h"
 #include "screens/character/c_FullMap.h"
-#include "screens/hud/c_BuyQuantity.h"
+#include "screens/shop/c_BuyQuantity.h"
 #include "screens/hud/c_MainInterface.h"
 #include "screens/hud/c_MenuCreationDetail.h"
 #include "world/c_Map.h"

@@ -12,7 +12,7 @@
 #include "game/c_ObjectList.h"
 #include "player/c_Player.h"
 #include "save/c_UserData.h"
-#include "screens/hud/c_BuyQuantity.h"
+#include "screens/shop/c_BuyQuantity.h"
 #include "screens/hud/c_MainInterface.h"
 #include "screens/hud/c_MenuCreationDetail.h"
 

@@ -6,7 +6,7 @@
 #include "core/ui/c_Menu.h"
 #include "game/c_ObjectList.h"
 #include "screens/character/c_FullMap.h"
-#include "screens/hud/c_BuyQuantity.h"
+#include "screens/shop/c_BuyQuantity.h"
 #include "screens/hud/c_MainInterface.h"
 
 namespace {
