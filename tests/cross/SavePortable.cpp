@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "dump") {
         std::printf("%s\nworld block %016" PRIx64 "\n", xmlOf(*user).c_str(), hashOf(user->m_BigData));
+        // What the block holds that scenarios check: the counts of every object ever owned.
+        for (int id = 0; id < BigData::kObjects; ++id)
+            if (user->m_BigData.m_NbInventory[id] != -1) std::printf("owned %d=%d\n", id, user->m_BigData.m_NbInventory[id]);
         return 0;
     }
     auto expected = std::make_unique<c_UserData>();
