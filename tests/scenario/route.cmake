@@ -58,6 +58,16 @@ vantor_scenario(route_cave_mouth_without_light
   EXPECT "CurrentMap=\"mainmap\"" "\n      mainmap c_Map visible" "\n    game c_Game visible" "Hp=\"90\""
   REJECT "0_glimmer_cave c_Map" "Died Label visible" "scenario: wait" "\nowned 603=")
 
+# The route's death in the cave: the hero waits inside until both candles have burnt down, gives up
+# at the death popup (the gold left does not buy a candle) and wakes at the light's revival place by
+# the cave's mouth with no candle left; the game's fade label told of the light going out.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cave_dark.script dark_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cave_dark.script)
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_6_cave.script to_cave_text)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_dark_cave.script "${to_cave_text}${dark_text}")
+route_scenario(dark_cave dark_cave mainmap 66 14 "Coin=\"1\"" "\nowned 603=0\n"
+  "Died Label hidden [^\n]*\"Your light went out\\.\"" "\n      mainmap c_Map visible")
+
 # The first dialog of the route: leaving the house the hero thinks about the dark waystone. A
 # second after it opened the text is still typing (one character each 0.04 s) over the paused game;
 # the route above closes it with the back key and walks on.
