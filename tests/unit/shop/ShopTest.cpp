@@ -282,7 +282,7 @@ TEST_F(ShopTest, APurchasePlaysBackOnTheList) {
     s->SetActive(true);
     s->update(0.5f);
     s->update(0.5f);
-    EXPECT_EQ(s->m_BoughtTimer, 0);
+    EXPECT_EQ(s->m_BoughtTimer, 0.0f);
     EXPECT_FALSE(shown(s, "CreatedObject"));
     EXPECT_FALSE(shown(s, "NumberCreatedObject"));
 
