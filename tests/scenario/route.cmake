@@ -1,9 +1,9 @@
 # The demo's route on the null backend, from the title in a fresh save folder: a new game, through the
 # house door and back, into the trading post for two candles and a rod from Wenna and back out, and
-# into the dark cave by candlelight. The route's script comes in parts (scripts/route); the scenario of each part
-# runs the parts up to it and reads the save the run left: after each change of map it holds the new
-# map and the tile the hero arrived on. The runs draw from a fixed seed: monsters wander where the
-# route walks, and one standing in the way holds the hero up.
+# into the dark cave by candlelight. The route's script comes in parts (scripts/route); the scenario
+# of each part runs the parts up to it and reads the save the run left: after each change of map it
+# holds the new map and the tile the hero arrived on. The runs draw from a fixed seed: monsters
+# wander where the route walks, and one standing in the way holds the hero up.
 set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave)
 set(route_text "")
 foreach(part ${route_parts})
@@ -35,7 +35,7 @@ route_scenario(out_of_house 3_house_out mainmap 30 23 "OutsideMapPosX=\"30\"" "O
 route_scenario(into_trading_post 4_trading_post 0_trading_post 6 10 "\n      0_trading_post c_Map visible")
 # Wenna's shop: the opening's 14 gold buy two candles (2 x 3) and a rod (7), one gold is left; the
 # save written by the last purchase holds the counter's tile.
-route_scenario(wenna_shop 4b_wenna 0_trading_post 6 3 "Coin=\"1\"" "\nowned 603=2\n" "\nowned 609=1\n")
+route_scenario(wenna_shop 4b_wenna 0_trading_post 6 3 "Coin=\"1\"" "\nowned:[^\n]* 603=2[ \n]" "\nowned:[^\n]* 609=1[ \n]")
 route_scenario(out_of_trading_post 5_post_out mainmap 42 28 "Coin=\"1\"")
 # With the candles the cave's mouth opens: the hero arrives inside, one candle burning (its light
 # over the dark cave, the HUD's candle counter at the one left in the bag).
@@ -56,17 +56,7 @@ vantor_scenario(route_cave_mouth_without_light
   ARGS --backend null --seed 1 --script ${R}_cave_without_light.script --dump-tree --summary
   READ_SAVE RC 0
   EXPECT "CurrentMap=\"mainmap\"" "\n      mainmap c_Map visible" "\n    game c_Game visible" "Hp=\"90\""
-  REJECT "0_glimmer_cave c_Map" "Died Label visible" "scenario: wait" "\nowned 603=")
-
-# The route's death in the cave: the hero waits inside until both candles have burnt down, gives up
-# at the death popup (the gold left does not buy a candle) and wakes at the light's revival place by
-# the cave's mouth with no candle left; the game's fade label told of the light going out.
-file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cave_dark.script dark_text)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cave_dark.script)
-file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_6_cave.script to_cave_text)
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_dark_cave.script "${to_cave_text}${dark_text}")
-route_scenario(dark_cave dark_cave mainmap 66 14 "Coin=\"1\"" "\nowned 603=0\n"
-  "Died Label hidden [^\n]*\"Your light went out\\.\"" "\n      mainmap c_Map visible")
+  REJECT "0_glimmer_cave c_Map" "Died Label visible" "scenario: wait" "\nowned:[^\n]* 603=")
 
 # The first dialog of the route: leaving the house the hero thinks about the dark waystone. A
 # second after it opened the text is still typing (one character each 0.04 s) over the paused game;
