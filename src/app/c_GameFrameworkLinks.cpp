@@ -20,7 +20,7 @@
 #include "save/c_UserData.h"
 #include "screens/character/c_FullMap.h"
 #include "screens/hud/c_MainInterface.h"
-#include "screens/hud/c_MenuCreationDetail.h"
+#include "screens/craft/c_MenuCreationDetail.h"
 #include "screens/shop/c_BuyQuantity.h"
 #include "world/c_Map.h"
 #include "world/c_MapMonster.h"
@@ -286,7 +286,8 @@ void c_GameFrameworkLinks::Shortcut(int k) {
     if (is(k, KeyCode::Tab) || is(k, KeyCode::M)) {
         if (noScreen) push("fullmap", 0, 0, false);
     } else if (is(k, KeyCode::C)) {
-        if (noScreen) push("menucreation", -1, 0, true, "detailcreation");
+        // No bench filter, as every other opener of the crafting list.
+        if (noScreen) push("menucreation", -1, -1, true, "detailcreation");
     } else if (is(k, KeyCode::E)) {
         if (g_UserData && g_UserData->CurrentArrow != -1) {
             if (g_UserData->GetNbInventory(g_UserData->CurrentArrow) > 0) {

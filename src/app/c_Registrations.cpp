@@ -8,7 +8,9 @@
 #include "core/c_ScreenFactory.h"
 #include "core/c_Sound.h"
 #include "core/ui/c_ActionRouter.h"
+#include "screens/craft/CraftScreens.h"
 #include "screens/hud/HudScreens.h"
+#include "screens/inventory/InventoryScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/shop/ShopScreens.h"
 #include "screens/story/StoryScreens.h"
@@ -32,6 +34,8 @@ void RegisterScreensAndActions() {
     c_ActionRouter::RegisterFramework();
     RegisterPopupScreens();
     RegisterHudScreens();
+    RegisterCraftScreens();
+    RegisterInventoryScreens();
     RegisterStoryScreens();
     RegisterShopScreens();
     registerOnlineActions();

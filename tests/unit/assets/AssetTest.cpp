@@ -848,9 +848,10 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
         ++checked;
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
-    // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie" and the
-    // 3 backup screens, the shop and its quantity popup
-    EXPECT_EQ(byKind["screen layout"], 32u);
+    // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie", the
+    // 3 backup screens, the 2 crafting screens, "backpack", "equipment", "detailitem", the shop and its
+    // quantity popup
+    EXPECT_EQ(byKind["screen layout"], 37u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})
