@@ -16,6 +16,7 @@
 #include "screens/magic/MagicScreens.h"
 #include "screens/map/MapScreens.h"
 #include "screens/popup/PopupScreens.h"
+#include "screens/shop/ShopScreens.h"
 #include "screens/story/StoryScreens.h"
 #include "screens/tutorial/TutorialScreens.h"
 
@@ -46,6 +47,7 @@ void RegisterScreensAndActions() {
     RegisterMapScreens();
     RegisterTutorialScreens();
     RegisterChapterScreens();
+    RegisterShopScreens();
     registerOnlineActions();
 }
 

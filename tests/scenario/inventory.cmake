@@ -16,7 +16,7 @@ file(WRITE ${inventory_first}
 file(WRITE ${inventory_again} "${inventory_continue_text}${inventory_read_text}")
 
 # What both runs show: the letter in the first slot, selected, its name under the grid and its
-# detail; the equipment with nothing worn, the bare hand's damage, no defence and no gold.
+# detail; the equipment with nothing worn, the bare hand's damage, no defence and the opening's gold.
 set(inventory_shown
   "\n    backpack c_Backpack visible"
   "InterfaceSlot_0 c_InterfaceTouch visible pos=-175,142 [^\n]*frame=inventory_case_selected.png"
@@ -29,7 +29,7 @@ set(inventory_shown
   "EquipmentItem0 c_InterfaceTouch visible [^\n]*opacity=114 [^\n]*frame=background_weapon.png"
   "Damage c_InterfaceLabel visible [^\n]*\"19\""
   "Dam_Reduction c_InterfaceLabel visible [^\n]*\"0\""
-  "CoinAmont c_InterfaceLabel visible [^\n]*\"0\"" "Coin=\"0\""
+  "CoinAmont c_InterfaceLabel visible [^\n]*\"14\"" "Coin=\"14\""
   "\n    detailitem c_MenuItemDetail visible"
   "menu_Title c_InterfaceLabel visible [^\n]*\"Grandfather's letter\""
   "Desciption c_InterfaceLabel visible [^\n]*\"A letter from Aldric"

@@ -31,16 +31,16 @@ day_scenario(tobin_gives_the_axe 1_wood
 day_scenario(stone_woken 2_stone
   EXPECT "conditions: 1 271 379 590\n" "owned: 1=1 200=3 400=2 617=1\n" "tile_8003 c_Tile visible"
   REJECT "scenario: wait")
-# The slime fell: its experience and gold are on the HUD; a handful of berries is eaten and the food
+# The slime fell: its experience and gold (one more to the opening's 14) are on the HUD; a handful of berries is eaten and the food
 # button cools down.
 day_scenario(slime_killed 3_slime
-  EXPECT "Exp c_InterfaceLabel visible [^\n]*\"1 / 30\"" "Gold_amount c_InterfaceLabel visible [^\n]*\"1\""
+  EXPECT "Exp c_InterfaceLabel visible [^\n]*\"1 / 30\"" "Gold_amount c_InterfaceLabel visible [^\n]*\"15\""
   REJECT "scenario: wait" "c_MapMonster visible pos=3200,-2112")
 # The faint is saved with the wake at home: the kill, the gold, the experience, the one handful
 # eaten, the death counted.
 day_scenario(faint_and_wake 4_faint
   EXPECT "CurrentMap=\"0_house1\"" "PlayerPosX=\"10\"" "PlayerPosY=\"11\"" "Death=\"1\"" "Exp=\"1\""
-         "Coin=\"1\"" "killed: 1=1\n" "owned: 1=1 23=1 200=3 400=1 617=1\n" "\n      0_house1 c_Map visible"
+         "Coin=\"15\"" "killed: 1=1\n" "owned: 1=1 23=1 200=3 400=1 617=1\n" "\n      0_house1 c_Map visible"
   REJECT "scenario: wait")
 # The night in bed: the morning's hourly save has him in bed on the second day, healed.
 day_scenario(sleep_to_morning 5_sleep
@@ -56,7 +56,7 @@ vantor_scenario(day_continued
   ARGS --backend null --seed 1 --script ${S}/continue_to_game.script --dump-tree
   READ_SAVE RC 0
   EXPECT "\n    game c_Game visible" "\n      0_house1 c_Map visible" "Day c_InterfaceLabel visible [^\n]*\"2\""
-         "Exp c_InterfaceLabel visible [^\n]*\"1 / 30\"" "Gold_amount c_InterfaceLabel visible [^\n]*\"1\""
+         "Exp c_InterfaceLabel visible [^\n]*\"1 / 30\"" "Gold_amount c_InterfaceLabel visible [^\n]*\"15\""
          "CurrentMap=\"0_house1\"" "PlayerPosX=\"9\"" "PlayerPosY=\"11\"" "CurrentDay=\"2\"" "Hp=\"90\""
          "killed: 1=1\n" "owned: 1=1 23=1 200=3 400=1 617=1\n" "conditions: 1 271 379 590\n"
   REJECT "\n    mainmenu c_MainMenu")

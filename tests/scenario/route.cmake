@@ -1,10 +1,10 @@
 # The demo's route on the null backend, from the title in a fresh save folder: a new game, through the
-# house door and back, into the trading post and back, and up to the dark cave, which the hero may
-# not enter without a light. The route's script comes in parts (scripts/route); the scenario of each part
-# runs the parts up to it and reads the save the run left: after each change of map it holds the new
-# map and the tile the hero arrived on. The runs draw from a fixed seed: monsters wander where the
-# route walks, and one standing in the way holds the hero up.
-set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 5_post_out 6_cave)
+# house door and back, into the trading post for two candles and a rod from Wenna and back out, and
+# into the dark cave by candlelight. The route's script comes in parts (scripts/route); the scenario
+# of each part runs the parts up to it and reads the save the run left: after each change of map it
+# holds the new map and the tile the hero arrived on. The runs draw from a fixed seed: monsters
+# wander where the route walks, and one standing in the way holds the hero up.
+set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave)
 set(route_text "")
 foreach(part ${route_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
@@ -33,14 +33,30 @@ route_scenario(new_game 1_new_game mainmap 32 33
 route_scenario(into_house 2_house 0_house1 7 12 "\n      0_house1 c_Map visible" "\n      mainmap c_Map hidden")
 route_scenario(out_of_house 3_house_out mainmap 30 23 "OutsideMapPosX=\"30\"" "OutsideMapPosY=\"23\"")
 route_scenario(into_trading_post 4_trading_post 0_trading_post 6 10 "\n      0_trading_post c_Map visible")
-route_scenario(out_of_trading_post 5_post_out mainmap 42 28)
-# Without a candle or a lantern the cave's mouth stays closed: the hero pushes against it and stays
-# on the vale (the save still holds the last map change, the trading post's door).
+# Wenna's shop: the opening's 14 gold buy two candles (2 x 3) and a rod (7), one gold is left; the
+# save written by the last purchase holds the counter's tile.
+route_scenario(wenna_shop 4b_wenna 0_trading_post 6 3 "Coin=\"1\"" "\nowned:[^\n]* 603=2[ \n]" "\nowned:[^\n]* 609=1[ \n]")
+route_scenario(out_of_trading_post 5_post_out mainmap 42 28 "Coin=\"1\"")
+# With the candles the cave's mouth opens: the hero arrives inside, one candle burning (its light
+# over the dark cave, the HUD's candle counter at the one left in the bag).
+route_scenario(into_cave 6_cave 0_glimmer_cave 4 27 "\n      0_glimmer_cave c_Map visible" "Coin=\"1\""
+  "frame=candleeffect\\.png" "Candle_amount c_InterfaceLabel visible [^\n]*\"1\"")
+# Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
+# without buying, pushes against it and stays on the vale (the save still holds the last map change,
+# the trading post's door).
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cave_mouth_closed.script closed_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cave_mouth_closed.script)
+set(no_light_text "")
+foreach(part 1_new_game 2_house 3_house_out 4_trading_post 5_post_out)
+  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script text)
+  string(APPEND no_light_text "${text}")
+endforeach()
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_cave_without_light.script "${no_light_text}${closed_text}")
 vantor_scenario(route_cave_mouth_without_light
-  ARGS --backend null --seed 1 --script ${R}_6_cave.script --dump-tree --summary
+  ARGS --backend null --seed 1 --script ${R}_cave_without_light.script --dump-tree --summary
   READ_SAVE RC 0
   EXPECT "CurrentMap=\"mainmap\"" "\n      mainmap c_Map visible" "\n    game c_Game visible" "Hp=\"90\""
-  REJECT "0_glimmer_cave c_Map" "Died Label visible" "scenario: wait")
+  REJECT "0_glimmer_cave c_Map" "Died Label visible" "scenario: wait" "\nowned:[^\n]* 603=")
 
 # The first dialog of the route: leaving the house the hero thinks about the dark waystone. A
 # second after it opened the text is still typing (one character each 0.04 s) over the paused game;

@@ -13,9 +13,9 @@
 #include "player/c_Player.h"
 #include "save/c_UserData.h"
 #include "world/c_Map.h"
-#include "screens/hud/c_BuyQuantity.h"
 #include "screens/hud/c_MainInterface.h"
 #include "screens/craft/c_MenuCreationDetail.h"
+#include "screens/shop/c_BuyQuantity.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "core/c_Sprite.h"
 #include "core/ui/c_Menu.h"
 #include "game/c_ObjectList.h"
-#include "screens/map/c_FullMap.h"
-#include "screens/hud/c_BuyQuantity.h"
 #include "screens/hud/c_MainInterface.h"
+#include "screens/map/c_FullMap.h"
+#include "screens/shop/c_BuyQuantity.h"
 
 namespace {
 

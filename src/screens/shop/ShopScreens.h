@@ -1,0 +1,4 @@
+#pragma once
+
+// The shop list and its quantity popup.
+void RegisterShopScreens();
