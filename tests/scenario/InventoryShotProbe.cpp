@@ -20,7 +20,7 @@ struct Box {
 constexpr Rgb kBackpackPanel{0xf3, 0xe3, 0xbf};
 constexpr Rgb kEquipmentPanel{0xf2, 0xea, 0xd8};
 constexpr Rgb kBorder{0x2a, 0x1d, 0x14};
-constexpr Rgb kSelected{0xb8, 0x86, 0x0b};
+constexpr Rgb kSelected{0xf4, 0xd0, 0x3f};  // the selected case's gold rim
 constexpr Rgb kLetterSeal{0xd1, 0x3b, 0x3b};
 
 double distance(const vx::Color4B& c, const Rgb& want) {
