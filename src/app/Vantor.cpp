@@ -252,10 +252,7 @@ void Vantor::AsyncLoading() {
     const int step = m_LoadingStep;
     switch (step) {
         case 0: DeviceInfo::InitSDKs(); break;
-        case 30:
-            addSheet("tolm_res/main_gameplay0.plist");
-            addSheet("tolm_res/journal.plist");
-            break;
+        case 30: addSheet("tolm_res/main_gameplay0.plist"); break;
         case 40:
             addSheet("tolm_res/candle.plist");
             addSheet("tolm_res/wheel.plist");
