@@ -94,3 +94,14 @@ void c_GameCatalogueLinks::LearnedRecipe(int recipe) {
 void c_GameCatalogueLinks::SendScore() {
     if (g_Vantor) g_Vantor->SendScore();
 }
+
+int c_GameCatalogueLinks::ServerRank(int mode) {
+    if (!g_Vantor) return 0;
+    switch (mode) {
+        case 0: return g_Vantor->m_RankNormal;
+        case 1: return g_Vantor->m_RankChallenge;
+        case 2: return g_Vantor->m_RankNormalHardcore;
+        case 3: return g_Vantor->m_RankChallengeHardcore;
+        default: return 0;
+    }
+}

@@ -23,4 +23,5 @@ public:
     void AutoEquip(int object) override;
     void LearnedRecipe(int recipe) override;
     void SendScore() override;
+    int ServerRank(int mode) override;
 };

@@ -8,6 +8,7 @@
 #include "core/c_ScreenFactory.h"
 #include "core/c_Sound.h"
 #include "core/ui/c_ActionRouter.h"
+#include "screens/chapter/ChapterScreens.h"
 #include "screens/craft/CraftScreens.h"
 #include "screens/hud/HudScreens.h"
 #include "screens/inventory/InventoryScreens.h"
@@ -16,6 +17,7 @@
 #include "screens/map/MapScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/story/StoryScreens.h"
+#include "screens/tutorial/TutorialScreens.h"
 
 namespace {
 
@@ -42,6 +44,8 @@ void RegisterScreensAndActions() {
     RegisterJournalScreens();
     RegisterMagicScreens();
     RegisterMapScreens();
+    RegisterTutorialScreens();
+    RegisterChapterScreens();
     registerOnlineActions();
 }
 

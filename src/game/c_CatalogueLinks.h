@@ -82,6 +82,9 @@ public:
     // ---- Online ----
     // Sends the player's score to the game server (a hardcore run that ended).
     virtual void SendScore() {}
+    // The player's rank on the game server in a mode (0 normal, 1 challenge, 2 and 3 their
+    // hardcore forms); 0 while none is known.
+    virtual int ServerRank(int /*mode*/) { return 0; }
 
     // ---- Sound, texts ----
     virtual void PlaySound(const char* name, int volume);

@@ -1,10 +1,12 @@
 #include "game/c_TutorialList.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/c_CatalogueLinks.h"
 #include "game/c_Game.h"
 #include "game/c_ObjectList.h"
+#include "game/c_Quest.h"
 #include "save/c_UserData.h"
 
 const char* const c_TutorialList::kTriggerNames[kTriggerCount] = {
@@ -44,7 +46,13 @@ void c_TutorialList::init(int tutorialId, int next, int y, bool noFlash, bool sl
     m_Trigger = TriggerCode(trigger);
     value = triggerValue;
     value2 = triggerValue2;
-    if (triggerText) valuetext = std::string(triggerText).substr(0, kValueTextMax);
+    if (triggerText) {
+        // Cut to its room on a character's first byte: a map name never ends in half a character.
+        std::string text(triggerText);
+        size_t end = std::min(text.size(), kValueTextMax);
+        while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        valuetext = text.substr(0, end);
+    }
 }
 
 void c_TutorialList::InitCorner(int x1, int y1, int x2, int y2) {
@@ -92,3 +100,13 @@ bool c_TutorialList::IsReady(int trigger, int v, int, const char*) const {
         default: return false;  // 1, 10, 17, 18, 19, 22: never
     }
 }
+
+const std::string& c_TutorialList::GetText() {
+    if (!m_WrappedText) {
+        const char* text = c_CatalogueLinks::current().GetString(m_TextKey.c_str());
+        m_WrappedText = std::make_unique<std::string>(CreateString(text ? text : ""));
+    }
+    return *m_WrappedText;
+}
+
+std::string c_TutorialList::CreateString(const std::string& text) { return c_Quest::CreateString(text); }

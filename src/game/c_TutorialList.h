@@ -29,6 +29,11 @@ public:
     // else by the trigger's rule on the asked value and the save.
     bool IsReady(int trigger, int value, int value2, const char* name) const;
 
+    // The page's text in the current language, wrapped for the tutorial box; made on first use.
+    const std::string& GetText();
+    // Wraps a text as the quest texts are (the scripts drawn by the system font stay as they are).
+    static std::string CreateString(const std::string& text);
+
     int m_Id = 0;
     int Next = 0;                                  // page shown after this one; -1 none
     std::unique_ptr<std::string> m_WrappedText;    // null until first use

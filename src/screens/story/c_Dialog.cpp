@@ -109,6 +109,20 @@ std::string c_Dialog::NextStep(const std::string& shown, const std::string& whol
     return whole.substr(0, end);
 }
 
+int c_Dialog::LineCount(c_InterfaceLabel* label) {
+    if (!label) return 1;
+    const int L = label->getStringLength();
+    int lines;
+    switch (c_InterfaceLabel::CurrentLanguage()) {
+        case 1:
+        case 9: lines = (L + 19) / 20; break;
+        case 8: lines = (L + 24) / 25; break;
+        case 20: lines = (L + 44) / 45; break;
+        default: lines = label->getStringNumLines(); break;
+    }
+    return std::max(lines, 1);
+}
+
 int c_Dialog::PortraitOffset(int lines) {
     static const int kOffsets[] = {125, 110, 95, 80, 54, 24};
     return kOffsets[std::clamp(lines, 3, 8) - 3];
@@ -199,19 +213,8 @@ void c_Dialog::LoadPage(int page) {
 
     // The line count: the label's own, or the character count of the scripts it cannot measure.
     m_Whole = m_Quest->GetText();
-    int lines = 1;
-    if (text) {
-        text->setString(m_Whole);
-        const int L = text->getStringLength();
-        switch (c_InterfaceLabel::CurrentLanguage()) {
-            case 1:
-            case 9: lines = (L + 19) / 20; break;
-            case 8: lines = (L + 24) / 25; break;
-            case 20: lines = (L + 44) / 45; break;
-            default: lines = text->getStringNumLines(); break;
-        }
-    }
-    lines = std::max(lines, 1);
+    if (text) text->setString(m_Whole);
+    const int lines = LineCount(text);
     const int e = std::clamp(lines, 3, 8);
 
     const bool board = isBoard();

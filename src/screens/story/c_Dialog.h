@@ -10,6 +10,7 @@
 
 #include "core/ui/c_Menu.h"
 
+class c_InterfaceLabel;
 class c_Quest;
 class c_Sprite;
 namespace vx {
@@ -47,6 +48,9 @@ public:
     static float StepDelay(const std::string& shown);
     // The visible text one character longer (a UTF-8 character is never split).
     static std::string NextStep(const std::string& shown, const std::string& whole);
+    // The lines a label's text takes: the label's own count, or a count of characters for the
+    // scripts it cannot measure; at least 1.
+    static int LineCount(c_InterfaceLabel* label);
     // The portrait offset (points at scale 1) of a text of that many lines.
     static int PortraitOffset(int lines);
 

@@ -884,8 +884,9 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
     // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie", the
     // 3 backup screens, the 2 crafting screens, "backpack", "equipment", "detailitem", the journal's
     // "menuquest", "detailquest", "menumap" and "popuphelp", the spell, attack-spell and arrow menus,
-    // the spell help, the amulet choice, the level-up popup and the 4 map screens
-    EXPECT_EQ(byKind["screen layout"], 49u);
+    // the spell help, the amulet choice, the level-up popup, the 4 map screens, and "chapter",
+    // "letter", "credits", "popupcontinuegame" and "menuscore"
+    EXPECT_EQ(byKind["screen layout"], 54u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})

@@ -4,6 +4,7 @@
 
 #include "StoryFixture.h"
 #include "screens/story/c_StoryScript.h"
+#include "world/c_Map.h"
 
 using namespace storytest;
 
@@ -142,4 +143,20 @@ TEST_F(StoryScriptTest, TheGameActionsSkipWhatIsNotThere) {
     RunStoryScript(332, c_StoryActions::Game());
     EXPECT_EQ(user->m_BigData.m_QuestCompleted[346], 1);
     EXPECT_EQ(user->m_BigData.m_QuestCompleted[347], 1);
+}
+
+TEST_F(StoryScriptTest, HandsOnTilesTheMapLacksAreSkippedAndToldOnce) {
+    c_Map* small = new c_Map("0_house1");  // no tile (49,35) nor (36,31)
+    game->m_CurrentMap = small;
+    vx::Journal::get("stats").clear();
+    for (int i = 0; i < 3; ++i) {
+        RunStoryScript(413, c_StoryActions::Game());
+        RunStoryScript(428, c_StoryActions::Game());
+    }
+    size_t told = 0;
+    for (const auto& line : vx::Journal::get("stats").lines()) told += line.rfind("StoryTileMissing", 0) == 0;
+    EXPECT_EQ(told, 2u) << "each missing tile once, however often it is named";
+    EXPECT_TRUE(vx::Journal::get("stats").contains("StoryTileMissing 0_house1 49 35"));
+    game->m_CurrentMap = nullptr;
+    small->release();
 }
