@@ -18,7 +18,7 @@
 #include "player/c_Player.h"
 #include "save/c_SaveLinks.h"
 #include "save/c_UserData.h"
-#include "screens/character/c_FullMap.h"
+#include "screens/map/c_FullMap.h"
 #include "screens/hud/c_BuyQuantity.h"
 #include "screens/hud/c_MainInterface.h"
 #include "screens/craft/c_MenuCreationDetail.h"

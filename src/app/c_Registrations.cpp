@@ -13,6 +13,7 @@
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/journal/JournalScreens.h"
 #include "screens/magic/MagicScreens.h"
+#include "screens/map/MapScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/story/StoryScreens.h"
 
@@ -40,6 +41,7 @@ void RegisterScreensAndActions() {
     RegisterStoryScreens();
     RegisterJournalScreens();
     RegisterMagicScreens();
+    RegisterMapScreens();
     registerOnlineActions();
 }
 

@@ -764,6 +764,18 @@ const CodeName kCodeNames[] = {
     {CodeName::Text, "Spell Not Learned"}, {CodeName::Text, "code_24"}, {CodeName::Text, "code_34"},
     {CodeName::Text, "code_59"}, {CodeName::Text, "code_61"}, {CodeName::Text, "code_58"},
     {CodeName::Text, "Interface_110"}, {CodeName::Text, "Permanent Bonus"}, {CodeName::Text, "0"},
+    // the map screens: their marks and the texts they set
+    {CodeName::Image, "mypos"}, {CodeName::Image, "fog"}, {CodeName::Image, "transparentdot"},
+    {CodeName::Image, "contour_fullmap_h"}, {CodeName::Image, "contour_fullmap_v"}, {CodeName::Image, "pin_0"},
+    {CodeName::Image, "pin_1"}, {CodeName::Image, "pin_2"}, {CodeName::Image, "pin_3"}, {CodeName::Image, "pin_4"},
+    {CodeName::Image, "pin_teleport"}, {CodeName::Image, "MapLocation_1"}, {CodeName::Image, "MapLocation_2"},
+    {CodeName::Image, "MapLocation_3"}, {CodeName::Image, "MapExpLocation_1"}, {CodeName::Image, "MapExpLocation_2"},
+    {CodeName::Image, "MapExpLocation_3"}, {CodeName::Image, "MapCoinLocation_1"}, {CodeName::Image, "MapCoinLocation_2"},
+    {CodeName::Image, "MapCoinLocation_3"}, {CodeName::Image, "minimap_quest"}, {CodeName::Image, "minimap_shop"},
+    {CodeName::Image, "minimap_teardrop"}, {CodeName::Image, "minimap_doubloon"}, {CodeName::Image, "secret_location"},
+    {CodeName::Image, "npc_background"}, {CodeName::Image, "TreasureMapHelp"}, {CodeName::Image, "checkbox_filled"},
+    {CodeName::Image, "checkbox_empty"}, {CodeName::Text, "code_56"}, {CodeName::Text, "code_79"},
+    {CodeName::Text, "Interface_29"},
 };
 
 class ShippedAssets : public ::testing::Test {
@@ -872,8 +884,8 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
     // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie", the
     // 3 backup screens, the 2 crafting screens, "backpack", "equipment", "detailitem", the journal's
     // "menuquest", "detailquest", "menumap" and "popuphelp", the spell, attack-spell and arrow menus,
-    // the spell help, the amulet choice and the level-up popup
-    EXPECT_EQ(byKind["screen layout"], 45u);
+    // the spell help, the amulet choice, the level-up popup and the 4 map screens
+    EXPECT_EQ(byKind["screen layout"], 49u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})
