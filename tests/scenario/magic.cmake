@@ -11,9 +11,9 @@ add_test(NAME scenario_magic_setup
 set_tests_properties(scenario_magic_setup PROPERTIES LABELS scenario FIXTURES_REQUIRED new_game_save
                      FIXTURES_SETUP magic_save)
 
-# The spell cast from the HUD's spell book, then a level gained from Tobin's pay: the popup shows the
-# new level and its gains over the dialog, and the save holds the level, the refilled mana and the
-# run spell's timer.
+# The amulet put on from the equipment, the spell cast from the HUD's spell book, then a level gained
+# from Tobin's pay: the popup shows the new level and its gains over the dialog, and the save holds the
+# worn amulet, the level, the mana refilled to the raised maximum and the run spell's timer.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/magic_cast_and_level.script magic_text)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/magic_cast_and_level.script)
 string(FIND "${magic_text}" "wait screen levelup" at)
@@ -27,13 +27,14 @@ vantor_scenario(magic_level_popup
   EXPECT "\n    dialog c_Dialog visible" "\n    levelup c_LevelUp visible"
          "\n      Level c_InterfaceLabel visible [^\n]*\"Level 4\"" "\n      PlusAttack c_InterfaceLabel visible [^\n]*\"\\+3\""
          "\n      PlusDefense c_InterfaceLabel visible [^\n]*\"\\+10\"" "\n      PlusMP c_InterfaceLabel visible [^\n]*\"\\+4\""
-         "\n        MapSpellRun c_InterfaceTouch visible" "\n        MP c_InterfaceLabel visible [^\n]*\"12 / 12\""
+         "\n        MapSpellRun c_InterfaceTouch visible" "\n        MP c_InterfaceLabel visible [^\n]*\"22 / 22\""
   REJECT "scenario: wait")
 vantor_scenario(magic_cast_and_level
   SAVE ${magic_save}/save.db
   ARGS --backend null --seed 1 --script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/magic_cast_and_level.script --dump-tree
   READ_SAVE RC 0
-  EXPECT "\n    game c_Game visible" "Level=\"4\"" "MaxMP=\"12\"" "MP=\"12\"" "RunTimeLeft=\"2[89][0-9]\\."
+  EXPECT "\n    game c_Game visible" "Level=\"4\"" "MaxMP=\"22\"" "MP=\"22\"" "RunTimeLeft=\"2[89][0-9]\\."
+         "<Item ItemID=\"500\" Nb=\"1\"/>"
          "--- saved \\(exit 0\\)"
   REJECT "\n    levelup c_LevelUp" "\n    dialog c_Dialog" "scenario: wait")
 # The next process: Continue from that save; the run spell's badge and the mana are back.
@@ -42,7 +43,8 @@ vantor_scenario(magic_reload
   ARGS --backend null --seed 1 --frames 700 --script ${S}/continue_to_game.script --dump-tree
   READ_SAVE RC 0
   EXPECT "\n    game c_Game visible" "\n        MapSpellRun c_InterfaceTouch visible"
-         "\n        MP c_InterfaceLabel visible [^\n]*\"12 / 12\"" "Level=\"4\"" "CurrentSpell=\"-1\""
+         "\n        MP c_InterfaceLabel visible [^\n]*\"22 / 22\"" "Level=\"4\"" "CurrentSpell=\"-1\""
+         "<Item ItemID=\"500\" Nb=\"1\"/>"
   REJECT "scenario: wait")
 set_tests_properties(scenario_magic_level_popup scenario_magic_cast_and_level PROPERTIES FIXTURES_REQUIRED magic_save)
 set_tests_properties(scenario_magic_cast_and_level PROPERTIES FIXTURES_SETUP magic_cast_save)
