@@ -10,6 +10,7 @@
 #include "core/ui/c_ActionRouter.h"
 #include "screens/hud/HudScreens.h"
 #include "screens/popup/PopupScreens.h"
+#include "screens/settings/SettingsScreens.h"
 #include "screens/story/StoryScreens.h"
 
 namespace {
@@ -32,6 +33,7 @@ void RegisterScreensAndActions() {
     RegisterPopupScreens();
     RegisterHudScreens();
     RegisterStoryScreens();
+    RegisterSettingsScreens();
     registerOnlineActions();
 }
 

@@ -848,9 +848,10 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
         ++checked;
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
-    // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie" and the
-    // 3 backup screens
-    EXPECT_EQ(byKind["screen layout"], 30u);
+    // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie", the
+    // 3 backup screens, the new game's 4 ("newgame", "charactercreation", "preintro", "intro") and
+    // the 4 settings ("mainsettings", "gamesettings", "movementselection", "languageselection")
+    EXPECT_EQ(byKind["screen layout"], 38u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})
