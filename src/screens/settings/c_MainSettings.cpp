@@ -14,6 +14,8 @@
 #include "save/c_CloudPayload.h"
 #include "save/c_UserData.h"
 
+s_ServiceCommands g_ServiceCommands;
+
 namespace {
 
 // The entries of the list, buttons then labels; those a layout lacks are skipped.
@@ -156,20 +158,23 @@ std::pair<std::string, std::string> c_MainSettings::DumpList(int which) {
 }
 
 bool c_MainSettings::RunCommand(const std::string& text, c_MainSettings* screen) {
-    if (text == "pvkomarl") {
+    const s_ServiceCommands& c = g_ServiceCommands;
+    // An empty setting switches its command off.
+    auto is = [&text](const std::string& command) { return !command.empty() && text == command; };
+    if (is(c.m_StatsDump)) {
         for (int which = 0; which < 4 && g_UserData; ++which) {
             const auto [name, value] = DumpList(which);
             g_UserData->SendStat(name.c_str(), value.c_str());
         }
-    } else if (text == "quobilantefyrz") {
+    } else if (is(c.m_NewAccount)) {
         if (!g_UserData) return true;
         g_UserData->SetNetworkPlayerID(0);
         g_UserData->SetUniqueAccountID("00000000000000000000000000000000");
-    } else if (text == "7vumplax") {
+    } else if (is(c.m_CheatOn)) {
         if (g_Game) g_Game->m_CheatMode = true;
-    } else if (text == "7vumplayz") {
+    } else if (is(c.m_CheatOff)) {
         if (g_Game) g_Game->m_CheatMode = false;
-    } else if (text == "gimbafoxletu") {
+    } else if (is(c.m_CloudRestore)) {
         if (screen) screen->SetCloudListener(std::make_unique<SettingsCloudListener>());
         c_Cloud::Load(c_CloudPayload::kSlotName);
     } else {

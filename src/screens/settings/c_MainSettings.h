@@ -11,6 +11,16 @@
 #include "input/EditBox.h"
 #include "online/c_Cloud.h"
 
+// The service commands' texts: settings (a build or the boot may give others), compared exactly.
+struct s_ServiceCommands {
+    std::string m_StatsDump = "pvkomarl";
+    std::string m_NewAccount = "quobilantefyrz";
+    std::string m_CheatOn = "7vumplax";
+    std::string m_CheatOff = "7vumplayz";
+    std::string m_CloudRestore = "gimbafoxletu";
+};
+extern s_ServiceCommands g_ServiceCommands;
+
 // Receives the cloud restore asked for by the service command: a good backup is queued for the
 // scene manager and the settings close; a bad one, or a failed download, is announced and the
 // local game kept.

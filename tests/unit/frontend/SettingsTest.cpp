@@ -148,6 +148,17 @@ TEST_F(Settings, TheServiceCommandsAreExactAndCaseSensitive) {
             EXPECT_EQ(s->m_EditBox->getText(), c.text);
         }
     }
+    // The texts are settings: another text takes the command's place, and an empty one turns it off.
+    const s_ServiceCommands defaults = g_ServiceCommands;
+    g_ServiceCommands.m_CheatOn = "lantern42";
+    g_ServiceCommands.m_CheatOff.clear();
+    g_Game->m_CheatMode = false;
+    EXPECT_FALSE(c_MainSettings::RunCommand("7vumplax", s));
+    EXPECT_FALSE(c_MainSettings::RunCommand("", s));
+    EXPECT_TRUE(c_MainSettings::RunCommand("lantern42", s));
+    EXPECT_TRUE(g_Game->m_CheatMode);
+    g_ServiceCommands = defaults;
+
     g_UserData->SetNetworkPlayerID(12345);
     g_UserData->SetUniqueAccountID("0123456789abcdef0123456789abcdef");
     command(s, "quobilantefyrz");
