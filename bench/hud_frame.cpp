@@ -16,6 +16,8 @@
 // Target: HUD p99 at most 0.25 ms, a quarter of the player's and the HUD's millisecond together.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCount.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -37,17 +39,6 @@
 #include "render/SpriteFrameCache.h"
 #include "save/c_UserData.h"
 #include "screens/hud/c_MainInterface.h"
-
-// Every heap allocation of the program is counted.
-size_t g_Allocations = 0;
-
-void* operator new(size_t size) {
-    ++g_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 

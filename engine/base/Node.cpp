@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 
 #include "base/Action.h"
 #include "base/Director.h"
@@ -111,7 +112,14 @@ void Node::removeChildren(const std::vector<Node*>& children, bool cleanup) {
     for (Node* n : children)
         if (n && n->m_parent == this && !n->m_listed) n->m_listed = true, ++marked;
     if (marked == 0) return;
-    std::vector<Node*> removed;
+    // The removed nodes' lists are kept from call to call, one for each call under way (a detached
+    // node's callbacks may remove children too): a layer that drops a row of nodes every frame
+    // allocates nothing.
+    thread_local std::deque<std::vector<Node*>> lists;
+    thread_local size_t depth = 0;
+    if (lists.size() <= depth) lists.emplace_back();
+    std::vector<Node*>& removed = lists[depth++];
+    removed.clear();
     removed.reserve(marked);
     // The list is settled first: the detached nodes' callbacks see this node without them.
     auto kept = std::remove_if(m_children.begin(), m_children.end(), [&](Node* c) {
@@ -127,6 +135,8 @@ void Node::removeChildren(const std::vector<Node*>& children, bool cleanup) {
         child->setParent(nullptr);
         child->release();
     }
+    removed.clear();
+    --depth;
 }
 
 void Node::appendChildren(const std::vector<Node*>& nodes) {

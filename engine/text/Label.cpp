@@ -64,8 +64,8 @@ std::string Label::describe() const {
 
 void Label::setString(const std::string& text) {
     if (text == m_text) return;
-    m_codes = decodeUtf8(text);
-    m_text = encodeUtf8(m_codes);
+    decodeUtf8(text, m_codes);
+    encodeUtf8(m_codes, m_text);  // never `text` itself: an equal text returned above
     relayout();
 }
 
@@ -135,7 +135,7 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int /*blurRad
 }
 
 void Label::relayout() {
-    m_layout = layoutText(m_codes, m_font.get(), m_options);
+    layoutText(m_codes, m_font.get(), m_options, m_layout);
     Node::setContentSize(m_layout.size);
 }
 

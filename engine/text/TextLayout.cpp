@@ -37,10 +37,21 @@ Metrics measure(FontAtlas* font, char32_t cp) {
 
 }  // namespace
 
-TextLayout layoutText(std::u32string_view text, FontAtlas* font, const TextLayoutOptions& o) {
+TextLayout layoutText(std::u32string_view text, FontAtlas* font, const TextLayoutOptions& options) {
     TextLayout out;
+    layoutText(text, font, options, out);
+    return out;
+}
+
+void layoutText(std::u32string_view text, FontAtlas* font, const TextLayoutOptions& o, TextLayout& out) {
+    out.lines.clear();
+    out.glyphs.clear();
+    out.size = Size();
     const size_t n = text.size();
-    std::vector<Metrics> metrics(n);
+    // Kept from call to call, as the layout's own lists are: a label that changes its text every
+    // frame allocates nothing once they are long enough.
+    thread_local std::vector<Metrics> metrics;
+    metrics.resize(n);
     for (size_t i = 0; i < n; ++i) metrics[i] = measure(font, text[i]);
     auto kern = [&](size_t prev, size_t cur) {
         return font && prev != SIZE_MAX ? font->kerning(text[prev], text[cur]) : 0.f;
@@ -156,7 +167,6 @@ TextLayout layoutText(std::u32string_view text, FontAtlas* font, const TextLayou
             prev = q;
         }
     }
-    return out;
 }
 
 }  // namespace vx

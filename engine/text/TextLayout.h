@@ -56,5 +56,7 @@ struct TextLayout {
 
 // Without a font, lines come only from '\n' and have no width.
 TextLayout layoutText(std::u32string_view text, FontAtlas* font, const TextLayoutOptions& options);
+// The same into `out`, whose lists keep their room.
+void layoutText(std::u32string_view text, FontAtlas* font, const TextLayoutOptions& options, TextLayout& out);
 
 }  // namespace vx

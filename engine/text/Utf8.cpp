@@ -44,9 +44,14 @@ char32_t decodeOne(std::string_view text, size_t& i) {
 
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
+    decodeUtf8(text, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) out.push_back(decodeOne(text, i));
-    return out;
 }
 
 size_t utf8Length(std::string_view text) {
@@ -76,9 +81,14 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 std::string encodeUtf8(std::u32string_view text) {
     std::string out;
+    encodeUtf8(text, out);
+    return out;
+}
+
+void encodeUtf8(std::u32string_view text, std::string& out) {
+    out.clear();
     out.reserve(text.size());
     for (char32_t cp : text) appendUtf8(out, cp);
-    return out;
 }
 
 bool isCombiningMark(char32_t cp) {

@@ -15,6 +15,9 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 
 std::u32string decodeUtf8(std::string_view text);
 std::string encodeUtf8(std::u32string_view text);
+// The same into `out` (not aliasing `text`), which keeps its room.
+void decodeUtf8(std::string_view text, std::u32string& out);
+void encodeUtf8(std::u32string_view text, std::string& out);
 void appendUtf8(std::string& out, char32_t cp);
 // Code points that decodeUtf8 would give (each invalid sequence counts as one).
 size_t utf8Length(std::string_view text);

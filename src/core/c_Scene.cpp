@@ -9,9 +9,15 @@ c_Scene::~c_Scene() = default;
 void c_Scene::update(float dt) {
     if (!m_Active) return;
     // Children may add or remove children while they update: walk a retained snapshot.
-    std::vector<vx::RefPtr<vx::Node>> children(getChildren().begin(), getChildren().end());
-    for (auto& c : children)
-        if (c->getParent() == this) c->update(dt);
+    std::vector<vx::RefPtr<vx::Node>> nested;
+    const bool outer = !m_Updating;
+    std::vector<vx::RefPtr<vx::Node>>& children = outer ? m_UpdateSnapshot : nested;
+    m_Updating = true;
+    children.assign(getChildren().begin(), getChildren().end());
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->getParent() == this) children[i]->update(dt);
+    children.clear();
+    if (outer) m_Updating = false;
     vx::Node::update(dt);
 }
 

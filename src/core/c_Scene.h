@@ -5,6 +5,8 @@
 
 #include <rapidxml.hpp>
 
+#include <vector>
+
 #include "base/Node.h"
 
 class c_Scene : public vx::Node {
@@ -29,4 +31,10 @@ public:
     void ReplaceChild(vx::Node* newChild, vx::Node* oldChild);
 
     bool m_Active = false;
+
+private:
+    // The update's snapshot of the children, kept between frames so that a frame allocates
+    // nothing; an update met again inside its own loop takes a snapshot of its own.
+    std::vector<vx::RefPtr<vx::Node>> m_UpdateSnapshot;
+    bool m_Updating = false;
 };

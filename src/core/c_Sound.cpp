@@ -48,7 +48,7 @@ int c_Sound::playSound(const char* name, int volume) {
     if (m_Paused || !name || !SoundIsOn()) return -1;
     c_Resource* r = findResource(name);
     if (!r) {
-        SendStatistic("NoSoundName", name);
+        if (m_ReportedMissing.insert(name).second) SendStatistic("NoSoundName", name);
         return -1;
     }
     const int id = vx::AudioEngine::play2d(r->m_Path, false, static_cast<float>(volume) / 100.0f);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <list>
+#include <set>
 #include <string>
 
 struct s_PendingSound {
@@ -55,6 +56,9 @@ public:
 
 private:
     void releaseMusicFile(const std::string& name);
+
+    // Sound names already reported missing: a sound played at every step is reported once a run.
+    std::set<std::string> m_ReportedMissing;
 };
 
 extern c_Sound* g_Sound;

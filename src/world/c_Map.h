@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/c_Scene.h"
+#include "world/TileList.h"
 #include "world/s_MapRecords.h"
 
 class c_DamageLabel;
@@ -193,9 +194,9 @@ public:
     std::vector<s_MapLocation> CoinLocation;  // gold markers
     std::vector<c_Tile*> tiles;                // owned; never null once built
     std::vector<c_Tile*> layer2;               // owned; null where a cell has none
-    std::unordered_set<c_Tile*> m_DisplayedTiles;   // base tiles attached to m_TileLayer
+    c_TileList m_DisplayedTiles;                     // base tiles attached to m_TileLayer
     std::vector<c_Tile*> m_NPCTiles;                // base tiles holding an NPC, file order, each once
-    std::unordered_set<c_Tile*> m_DisplayedLayer2;  // layer-2 tiles attached to m_SecondLayer
+    c_TileList m_DisplayedLayer2;                   // layer-2 tiles attached to m_SecondLayer
     std::vector<c_Tile*> m_ConditionTiles;          // owned, file order
     std::list<c_MapObject*> m_PickUps;              // floating animations (owned)
     std::list<c_DamageLabel*> m_DamageLabels;       // floating damage numbers (owned)

@@ -279,7 +279,7 @@ void randomSounds(c_Map& map, float dt) {
 
 // Updates every tile of the set; a tile's update may delete another tile of the grid, so each is
 // looked up in the set again before it is updated.
-void updateTiles(const std::unordered_set<c_Tile*>& set, std::vector<c_Tile*>& scratch, float dt) {
+void updateTiles(const c_TileList& set, std::vector<c_Tile*>& scratch, float dt) {
     scratch.assign(set.begin(), set.end());
     for (c_Tile* t : scratch)
         if (set.count(t)) t->update(dt);

@@ -15,6 +15,7 @@
 #include "game/c_SpawnList.h"
 #include "game/c_SpawnMonster.h"
 #include "save/c_UserData.h"
+#include "world/TileList.h"
 #include "world/WorldNodes.h"
 #include "world/c_Map.h"
 #include "world/c_MapFile.h"
@@ -72,6 +73,8 @@ c_Tile::c_Tile(const char* name, c_Map* map) : c_Tile(map) {
 }
 
 c_Tile::~c_Tile() {
+    // A list of shown tiles never keeps a tile that is gone.
+    if (m_ListedIn) m_ListedIn->erase(this);
     removeAllChildrenWithCleanup(true);
     delete m_Object;
     m_Object = nullptr;

@@ -21,6 +21,7 @@ class c_MapObject;
 class c_NPC;
 class c_SeedList;
 class c_Tile;
+class c_TileList;
 
 // The condition record of a condition tile (and of a base tile that received one).
 struct s_ConditionData {
@@ -155,6 +156,9 @@ public:
     c_TileSpecialInfo* m_SpecialInfo = nullptr;  // owned, made on first use
     // Attached by the map reader or the condition swap and never culled.
     bool MustKeepVisible = false;
+    // The map's list of shown tiles that holds this one, and its place there (c_TileList).
+    c_TileList* m_ListedIn = nullptr;
+    uint32_t m_ListedAt = 0;
     vx::Rect m_BoundingBox;                 // relative to the centre, in map units
     s_ConditionData* m_ConditionData = nullptr;  // owned, made on first use
     int m_TileNumber = 0;                   // the number of the tile's name ("tile_<n>"); 0 unnamed

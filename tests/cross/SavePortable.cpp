@@ -2,6 +2,7 @@
 //   save_portable write <folder> <asset folder>   saves the known state
 //   save_portable check <folder> <asset folder>   loads the save and compares it with the known state
 //   save_portable dump <folder> <asset folder>    loads the save and prints its text and world block
+//                                                 (its hash, and what scenarios check of it)
 // The known state holds what 32-bit and 64-bit builds could read differently: 64-bit numbers past
 // 2^32, a time past 2038, fractions, UTF-8 text, and every kind of array of the world block.
 #include <cinttypes>
@@ -33,6 +34,35 @@ std::string xmlOf(const c_UserData& u) {
     int n = 0;
     std::unique_ptr<char[]> text(u.GenerateXML(n));
     return std::string(text.get(), static_cast<size_t>(n));
+}
+
+// What scenarios check of the world block, one line each: "owned" the objects ever owned with their
+// counts, "killed" the kills by monster type, "quests", "conditions" and "tutorials" the ids set.
+std::string worldLines(const BigData& b) {
+    std::string out;
+    auto line = [&](const char* name, auto&& each) {
+        out += name;
+        out += ':';
+        each();
+        out += '\n';
+    };
+    auto pair = [&](int id, int n) { out += ' ' + std::to_string(id) + '=' + std::to_string(n); };
+    auto ids = [&](const uint8_t* set, int size) {
+        for (int i = 0; i < size; ++i)
+            if (set[i]) out += ' ' + std::to_string(i);
+    };
+    line("owned", [&] {
+        for (int i = 0; i < BigData::kObjects; ++i)
+            if (b.m_NbInventory[i] != -1) pair(i, b.m_NbInventory[i]);
+    });
+    line("killed", [&] {
+        for (int i = 0; i < BigData::kMonsters; ++i)
+            if (b.m_MonsterKilled[i]) pair(i, b.m_MonsterKilled[i]);
+    });
+    line("quests", [&] { ids(b.m_QuestCompleted, BigData::kQuests); });
+    line("conditions", [&] { ids(b.m_Conditions, BigData::kConditions); });
+    line("tutorials", [&] { ids(b.m_TutorialSeen, BigData::kTutorials); });
+    return out;
 }
 
 // FNV-1a of the world block, which the dump prints in place of its 450 KB.
@@ -82,7 +112,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (mode == "dump") {
-        std::printf("%s\nworld block %016" PRIx64 "\n", xmlOf(*user).c_str(), hashOf(user->m_BigData));
+        std::printf("%s\nworld block %016" PRIx64 "\n%s", xmlOf(*user).c_str(), hashOf(user->m_BigData),
+                    worldLines(user->m_BigData).c_str());
         return 0;
     }
     auto expected = std::make_unique<c_UserData>();

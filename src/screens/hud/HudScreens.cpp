@@ -12,6 +12,7 @@
 #include "game/c_ObjectList.h"
 #include "player/c_Player.h"
 #include "save/c_UserData.h"
+#include "world/c_Map.h"
 #include "screens/hud/c_BuyQuantity.h"
 #include "screens/hud/c_MainInterface.h"
 #include "screens/hud/c_MenuCreationDetail.h"
@@ -186,6 +187,29 @@ void registerPlayButtons() {
     });
     R::RegisterRelease("CloseSeedSelector", [](const s_TouchContext&) {
         if (c_MainInterface* h = hud()) h->CloseSeedSelector();
+        return e_Release::Consumed;
+    });
+    // The balloon button: the balloon rises two rows above the player's tile, or comes down two
+    // rows below it, where the map lets it.
+    R::RegisterRelease("Balloon", [](const s_TouchContext&) {
+        if (g_SceneManager && g_SceneManager->m_MenuCount > 0) return e_Release::NotTaken;
+        const c_Map* map = g_Game ? g_Game->m_CurrentMap : nullptr;
+        if (!map || !map->CanUseBalloon() || !g_Player || !g_UserData) return e_Release::Consumed;
+        if (c_MainInterface* h = hud()) h->HideHand();
+        int row = g_Player->m_PlayerPosY;
+        if (!g_UserData->IsInBalloon) {
+            g_Player->m_BalloonFlying = true;
+            g_UserData->IsInBalloon = true;
+            row -= 2;
+        } else {
+            g_Player->m_BalloonFlying = false;
+            row += 2;
+        }
+        g_Player->ForceMovePlayer(g_Player->m_PlayerPosX, row, true);
+        static const char* const kStill[] = {"Arret_Arriere", "Arret_Droit", "Arret_Devant", "Arret_Gauche"};
+        const int d = g_Player->m_Direction;
+        g_Player->SetAllImage(kStill[d >= 0 && d <= 3 ? d : 2], false);
+        click();
         return e_Release::Consumed;
     });
 }

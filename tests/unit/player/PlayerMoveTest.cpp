@@ -1,11 +1,13 @@
 // The player's steps: their length, the direction of the control, the passability of the cells
-// around, the body box against blocking cells, the bed.
+// around, the body box against blocking cells, the bed, the balloon button.
 #include <functional>
 #include <limits>
 #include <vector>
 
 #include "PlayerFixture.h"
+#include "core/ui/c_ActionRouter.h"
 #include "game/c_ObjectList.h"
+#include "screens/hud/HudScreens.h"
 #include "world/c_MapObject.h"
 
 using PlayerMove = PlayerTest;
@@ -424,4 +426,31 @@ TEST_F(PlayerMove, LettingGoStandsThePlayerInHisFacing) {
     player->update(1.0f / 60);
     player->update(1.0f / 60);
     EXPECT_FALSE(player->m_SavePending);
+}
+
+// The balloon button: on the main map it takes off two rows up, and in the air it comes down two
+// rows below; where the map refuses it, nothing moves.
+TEST_F(PlayerMove, TheBalloonButtonTakesOffAndLandsTwoRowsAway) {
+    RegisterHudScreens();
+    const s_TouchContext touch{};
+    field(12, 12, 0);
+    ASSERT_EQ(c_ActionRouter::RunRelease("Balloon", touch), e_Release::Consumed);
+    EXPECT_TRUE(user->IsInBalloon);
+    EXPECT_TRUE(player->m_BalloonFlying);
+    EXPECT_TRUE(player->m_AutoMoving);
+    EXPECT_EQ(player->m_AutoTargetX, 5 * T());
+    EXPECT_EQ(player->m_AutoTargetY, 3 * T());
+
+    player->m_AutoMoving = false;
+    ASSERT_EQ(c_ActionRouter::RunRelease("Balloon", touch), e_Release::Consumed);
+    EXPECT_FALSE(player->m_BalloonFlying);
+    EXPECT_EQ(player->m_AutoTargetY, 7 * T());
+
+    // An inner map never takes the balloon.
+    user->IsInBalloon = false;
+    player->m_AutoMoving = false;
+    field(12, 12, 150);
+    EXPECT_EQ(c_ActionRouter::RunRelease("Balloon", touch), e_Release::Consumed);
+    EXPECT_FALSE(user->IsInBalloon);
+    EXPECT_FALSE(player->m_AutoMoving);
 }

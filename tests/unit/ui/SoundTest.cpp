@@ -162,6 +162,7 @@ TEST_F(SoundTest, OneShotSounds) {
 
     EXPECT_EQ(g_Sound->playSound(nullptr, 100), -1);
     EXPECT_EQ(g_Sound->playSound("missing_sound", 100), -1);
+    EXPECT_EQ(g_Sound->playSound("missing_sound", 100), -1);  // a walk plays it at every step
     EXPECT_EQ(StatCount("NoSoundName missing_sound"), 1u);
     MakeUserData();
     g_UserData->SoundOn = false;

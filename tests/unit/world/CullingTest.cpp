@@ -28,7 +28,7 @@ Cells rect(Window cols, Window rows) {
     return out;
 }
 
-Cells cellsOf(const std::unordered_set<c_Tile*>& set) {
+Cells cellsOf(const c_TileList& set) {
     Cells out;
     for (const c_Tile* t : set) out.insert({t->m_PosX, t->m_PosY});
     return out;

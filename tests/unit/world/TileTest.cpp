@@ -1,6 +1,9 @@
 // The tile model: collision boxes, monsters on cells, exits, overlays, NPC bubbles and the per-frame
 // work of a cell.
 #include <functional>
+#include <iterator>
+#include <set>
+#include <vector>
 
 #include "MapFixture.h"
 #include "game/c_MonsterList.h"
@@ -8,6 +11,7 @@
 #include "game/c_SeedList.h"
 #include "game/c_SpawnList.h"
 #include "game/c_SpawnMonster.h"
+#include "world/TileList.h"
 #include "world/c_MapMonster.h"
 
 namespace {
@@ -367,4 +371,39 @@ TEST_F(MapTest, NightObjectsLeaveAtDaybreak) {
     EXPECT_EQ(m->m_PickUps.front(), o);
     EXPECT_EQ(o->getParent(), m->m_SecondLayer);
     EXPECT_EQ(o->m_RiseStep, 0);
+}
+
+// The lists of shown tiles: each tile at most once and in one list, every tile met once by a walk
+// that unlists as it goes, and a tile that is deleted leaves its list.
+TEST(TileListTest, ListingUnlistingAndDeletedTiles) {
+    c_TileList shown, other;
+    std::vector<c_Tile*> made;
+    for (int i = 0; i < 6; ++i) made.push_back(new c_Tile());
+    for (c_Tile* t : made) EXPECT_TRUE(shown.insert(t));
+    EXPECT_FALSE(shown.insert(made[2]));
+    EXPECT_EQ(shown.size(), 6u);
+
+    EXPECT_TRUE(other.insert(made[0]));  // moves from one list to the other
+    EXPECT_EQ(shown.count(made[0]), 0u);
+    EXPECT_EQ(other.count(made[0]), 1u);
+    EXPECT_EQ(shown.erase(made[0]), 0u);
+    EXPECT_EQ(shown.size(), 5u);
+
+    std::set<c_Tile*> met;
+    for (auto it = shown.begin(); it != shown.end();) {
+        met.insert(*it);
+        it = (*it == made[1] || *it == made[4]) ? shown.erase(it) : std::next(it);
+    }
+    EXPECT_EQ(met, (std::set<c_Tile*>{made[1], made[2], made[3], made[4], made[5]}));
+    EXPECT_EQ(shown.size(), 3u);
+    for (c_Tile* t : shown) EXPECT_EQ(shown.count(t), 1u);
+
+    made[3]->release();
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.count(made[2]) + shown.count(made[5]), 2u);
+    shown.clear();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(other.insert(made[2]));  // cleared tiles can be listed again
+    for (c_Tile* t : {made[0], made[1], made[2], made[4], made[5]}) t->release();
+    EXPECT_TRUE(other.empty());
 }
