@@ -42,3 +42,14 @@ if(TARGET vx_backend_sdl)
   front_shot(settings 1280x720 ${CMAKE_CURRENT_SOURCE_DIR}/scripts/front_settings.script ""
              760 220 840 280 "#4c8a46" 300 760 300 840 360 "#4c8a46" 300)
 endif()
+
+# The new game's choices reach the save through the screens: challenge mode (normal hardcore stays
+# locked before a completed game), a girl with the third skin; the pre-intro plays over the
+# creation, whose look the save holds from the acceptance on.
+vantor_scenario(front_challenge_girl
+  ARGS --backend null --seed 1 --script ${S}/front_challenge_girl.script --dump-tree
+  READ_SAVE RC 0
+  EXPECT "\n    preintro c_PreIntro visible" "\n    charactercreation c_CharacterCreation hidden"
+         "ChallengeLevel=\"1\"" "Hardcore=\"false\"" "Sexe=\"1\"" "Body=\"2\"" "GameNumber=\"2\""
+         "image1 c_InterfaceTouch visible [^\n]*frame=preintro_1.png"
+  REJECT "scenario: wait")
