@@ -63,8 +63,7 @@ c_Scene* c_MainSettings::create(const char* name, int value, int value2) {
 
 c_MainSettings::~c_MainSettings() {
     // The cloud service forgets the listener before it goes, so that a late answer never reaches
-    // freed memory; the receiver it had before gets its place back.
-    if (m_CloudListener && c_Cloud::m_pListener == m_CloudListener.get()) c_Cloud::SetListener(m_PreviousListener);
+    // freed memory (it is dropped, as with no listener).
     c_Cloud::ReleaseListener(m_CloudListener.get());
     m_CloudListener.reset();
     if (m_EditBox) m_EditBox->setDelegate(nullptr);
@@ -128,7 +127,6 @@ void c_MainSettings::InitiateScroll(int delta) {
 }
 
 void c_MainSettings::SetCloudListener(std::unique_ptr<SettingsCloudListener> listener) {
-    if (!m_CloudListener && c_Cloud::m_pListener != nullptr) m_PreviousListener = c_Cloud::m_pListener;
     if (m_CloudListener) c_Cloud::ReleaseListener(m_CloudListener.get());
     m_CloudListener = std::move(listener);
     c_Cloud::SetListener(m_CloudListener.get());

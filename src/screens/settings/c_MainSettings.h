@@ -73,6 +73,4 @@ public:
 
 private:
     void refreshToggles();
-    // The receiver the cloud service had before this screen took it over; it gets it back.
-    CloudListener* m_PreviousListener = nullptr;
 };

@@ -185,7 +185,7 @@ TEST_F(Settings, TheStatisticsDumpSendsFourListsEachUnderItsOwnNameAndWhole) {
     EXPECT_EQ(sent[3].substr(0, std::strlen("QuestCompleted _F_T_F")), "QuestCompleted _F_T_F");
 }
 
-// The receiver the cloud service had before the restore command.
+// The receiver the cloud service had before the restore command, which took its place.
 class Previous : public CloudListener {
 public:
     void ChangePending() override {}
@@ -212,11 +212,10 @@ TEST_F(Settings, TheRestoreListenerLeavesTheCloudServiceBeforeItIsFreed) {
     m_manager->RemoveAllMenus();
     step();
     EXPECT_EQ(m_manager->Find("mainsettings"), nullptr);
-    // A late answer reaches the receiver that was there before, not freed memory.
-    EXPECT_EQ(c_Cloud::m_pListener, &previous);
-    c_Cloud::m_pListener->SaveSuccessful();
-    EXPECT_EQ(previous.saves, 1);
-    c_Cloud::SetListener(nullptr);
+    // The service no longer points at the freed listener: a late answer is dropped.
+    EXPECT_EQ(c_Cloud::m_pListener, nullptr);
+    c_Cloud::jniCloudSaveSuccessful({});
+    EXPECT_EQ(previous.saves, 0);
 }
 
 TEST_F(Settings, ADownloadedSaveIsCheckedBeforeItIsQueuedAndAFailureIsShown) {
