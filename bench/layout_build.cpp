@@ -29,6 +29,7 @@
 #include "core/c_Localization.h"
 #include "core/c_Resources.h"
 #include "core/ui/c_Menu.h"
+#include "ShippedScreens.h"
 #include "platform/FileUtils.h"
 #include "render/SpriteFrameCache.h"
 
@@ -58,16 +59,8 @@ int countWidgets(std::string text) {
 }
 
 bool setUp(std::string& error) {
-    vx::Director::getInstance()->setFrameSize(1280, 720);
-    g_GlobalScalingInterface = 1;
-    vx::FileUtils::instance().setAssetRoot(VANTOR_ASSET_DIR);
+    LoadShippedScreens();
     const fs::path root = VANTOR_ASSET_DIR;
-    for (const auto& e : fs::directory_iterator(root / "tolm_res"))
-        if (e.path().extension() == ".plist")
-            vx::SpriteFrameCache::instance().addSpriteFramesWithFile("tolm_res/" + e.path().filename().string());
-    g_Localization = new c_Localization();
-    g_Localization->Load(0);
-    g_Resources = new c_Resources();
     for (const auto& e : fs::directory_iterator(root / "tolm_scenes")) {
         const std::string file = e.path().filename().string();
         if (e.path().extension() != ".data" || file == "text.data" || file == "game.data") continue;
@@ -146,11 +139,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("layout_build: \"%s\" (%d widgets)\n", g_Name.c_str(), g_Widgets);
-    delete g_Resources;
-    g_Resources = nullptr;
-    delete g_Localization;
-    g_Localization = nullptr;
-    vx::SpriteFrameCache::instance().removeAll();
-    vx::Director::destroyInstance();
+    ReleaseShippedScreens();
     return 0;
 }

@@ -1,6 +1,6 @@
 // The tutorial, hint and game data readers over any text: a document is read by all three (one text
-// may carry every section), never crashes, and what they keep holds the ids, lengths and places the
-// screens and the save index by.
+// may carry every section), never crashes, the hints' rules read any record safely, and what they
+// keep holds the ids, lengths and places the screens and the save index by.
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& [id, h] : game->m_Helps) {
         if (!h || h->m_Id != id || id < 0 || id >= BigData::kHelps) __builtin_trap();
+        // Whatever ids a record names, its rules read the save within its tables.
+        (void)h->IsReady();
+        (void)h->IsCompleted();
     }
     for (int i = 0; i < c_Game::kMapEntrances; ++i) {
         const s_MapEntranceInfo& e = game->m_MapEntrances[i];

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <utility>
 
 #include "platform/FileUtils.h"
 
@@ -107,6 +108,18 @@ bool Image::initWithPngData(const uint8_t* data, size_t size) {
     m_width = w;
     m_height = h;
     m_pixels.swap(pixels);
+    return true;
+}
+
+bool Image::initWithRaw(int width, int height, std::vector<uint8_t>&& rgba) {
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        m_error = "bad image size";
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    m_pixels = std::move(rgba);
     return true;
 }
 

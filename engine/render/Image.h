@@ -20,6 +20,9 @@ public:
     bool initWithPngData(const uint8_t* data, size_t size);
     // Copies `rgba` (width*height*4 bytes, rows top-down); null gives a transparent picture.
     bool initWithRaw(int width, int height, const uint8_t* rgba);
+    // Takes the pixels (width*height*4 bytes, rows top-down) without copying them: a picture read
+    // back from a large render target is tens of megabytes.
+    bool initWithRaw(int width, int height, std::vector<uint8_t>&& rgba);
 
     bool saveToPng(const std::string& path) const;
     std::vector<uint8_t> encodePng() const;

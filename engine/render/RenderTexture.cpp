@@ -2,6 +2,8 @@
 
 #include "base/Log.h"
 
+#include <utility>
+
 namespace vx {
 
 RenderTexture* RenderTexture::create(int width, int height) {
@@ -78,7 +80,7 @@ Image* RenderTexture::newImage() const {
         return nullptr;
     }
     auto* img = new Image();
-    if (!img->initWithRaw(m_width, m_height, rgba.data())) {
+    if (!img->initWithRaw(m_width, m_height, std::move(rgba))) {
         img->release();
         return nullptr;
     }

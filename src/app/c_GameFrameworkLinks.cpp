@@ -8,6 +8,7 @@
 #include "core/c_SceneManager.h"
 #include "core/c_Sound.h"
 #include "core/c_Sprite.h"
+#include "core/ui/c_Menu.h"
 #include "game/c_Game.h"
 #include "game/c_MonsterList.h"
 #include "game/c_ObjectList.h"
@@ -17,10 +18,10 @@
 #include "player/c_Player.h"
 #include "save/c_SaveLinks.h"
 #include "save/c_UserData.h"
-#include "screens/character/c_FullMap.h"
+#include "screens/map/c_FullMap.h"
 #include "screens/hud/c_BuyQuantity.h"
 #include "screens/hud/c_MainInterface.h"
-#include "screens/hud/c_MenuCreationDetail.h"
+#include "screens/craft/c_MenuCreationDetail.h"
 #include "world/c_Map.h"
 #include "world/c_MapMonster.h"
 #include "world/c_Tile.h"
@@ -253,6 +254,10 @@ void c_GameFrameworkLinks::Scroll(int direction) {
         if (auto* s = dynamic_cast<c_BuyQuantity*>(top)) s->AddCreationNumber(direction, 0);
     } else if (name == "fullmap") {
         if (auto* s = dynamic_cast<c_FullMap*>(top)) s->SetZoom(s->m_Zoom + (direction > 0 ? 0.1f : -0.1f));
+    } else if (auto* menu = dynamic_cast<c_Menu*>(top)) {
+        // Any other screen scrolls its own way (most not at all).
+        if (direction > 0) menu->ScrollUp();
+        else menu->ScrollDown();
     }
 }
 
@@ -261,7 +266,8 @@ void c_GameFrameworkLinks::Shortcut(int k) {
     if (is(k, KeyCode::Tab) || is(k, KeyCode::M)) {
         if (noScreen) push("fullmap", 0, 0, false);
     } else if (is(k, KeyCode::C)) {
-        if (noScreen) push("menucreation", -1, 0, true, "detailcreation");
+        // No bench filter, as every other opener of the crafting list.
+        if (noScreen) push("menucreation", -1, -1, true, "detailcreation");
     } else if (is(k, KeyCode::E)) {
         if (g_UserData && g_UserData->CurrentArrow != -1) {
             if (g_UserData->GetNbInventory(g_UserData->CurrentArrow) > 0) {

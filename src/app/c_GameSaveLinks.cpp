@@ -1,5 +1,7 @@
 #include "app/c_GameSaveLinks.h"
 
+#include <string_view>
+
 #include "app/Vantor.h"
 #include "app/c_GameScene.h"
 #include "core/c_Localization.h"
@@ -12,6 +14,7 @@
 #include "render/SpriteFrameCache.h"
 #include "screens/popup/c_ConfirmReset.h"
 #include "screens/hud/c_MainInterface.h"
+#include "screens/magic/c_LevelUp.h"
 #include "world/c_Map.h"
 
 namespace {
@@ -132,6 +135,11 @@ void c_GameSaveLinks::ClearLastTouchItem() { c_Interface::m_LastTouchItem = null
 bool c_GameSaveLinks::HasSceneManager() { return g_SceneManager != nullptr; }
 
 void c_GameSaveLinks::PushMenu(const char* name, int value, bool keepBelowVisible) {
+    // Each level gained gets its own popup, even two in one frame.
+    if (name && std::string_view(name) == "levelup" && value == c_LevelUp::kLevel) {
+        c_LevelUp::AnnounceLevel();
+        return;
+    }
     if (g_SceneManager) g_SceneManager->PushMenu(name, value, 0, keepBelowVisible, nullptr);
 }
 

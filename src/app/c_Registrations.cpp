@@ -8,7 +8,12 @@
 #include "core/c_ScreenFactory.h"
 #include "core/c_Sound.h"
 #include "core/ui/c_ActionRouter.h"
+#include "screens/craft/CraftScreens.h"
 #include "screens/hud/HudScreens.h"
+#include "screens/inventory/InventoryScreens.h"
+#include "screens/journal/JournalScreens.h"
+#include "screens/magic/MagicScreens.h"
+#include "screens/map/MapScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/settings/SettingsScreens.h"
 #include "screens/story/StoryScreens.h"
@@ -32,7 +37,12 @@ void RegisterScreensAndActions() {
     c_ActionRouter::RegisterFramework();
     RegisterPopupScreens();
     RegisterHudScreens();
+    RegisterCraftScreens();
+    RegisterInventoryScreens();
     RegisterStoryScreens();
+    RegisterJournalScreens();
+    RegisterMagicScreens();
+    RegisterMapScreens();
     RegisterSettingsScreens();
     registerOnlineActions();
 }

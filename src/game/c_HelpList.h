@@ -24,9 +24,13 @@ public:
     void AddZoneCorner(int TopLeftX, int TopLeftY, int BottomRightX, int BottomRightY);
     void AddHelpLocation(int X, int Y, int Size);
 
-    // Readiness and completion (defined with the hint screens).
+    // Whether the hint is listed yet, and whether it is done; both read the save only, except that
+    // the completion of hint object 823 sets world condition 156 (saved) when it is not yet set.
+    // An id the rules would index a table with but that lies outside it skips its rule, told once.
     bool IsReady() const;
     bool IsCompleted() const;
+    // Forgets which bad ids were told (a new catalogue, a test).
+    static void ForgetReports();
 
     int m_Id = 0;
     std::unique_ptr<std::string> m_Text1;  // title key; null when absent

@@ -15,7 +15,7 @@
 #include "world/c_Map.h"
 #include "screens/hud/c_BuyQuantity.h"
 #include "screens/hud/c_MainInterface.h"
-#include "screens/hud/c_MenuCreationDetail.h"
+#include "screens/craft/c_MenuCreationDetail.h"
 
 namespace {
 
@@ -150,9 +150,16 @@ void registerPlayButtons() {
         if (c_MainInterface* h = hud()) h->HideHand();
         return e_Release::Consumed;
     });
+    // Held 0.2 s, the food button opens the food selector over everything else.
     R::RegisterHold("ActionItem", [](const s_TouchContext& c) {
         float* t = R::HoldTimer();
         if (!t || gamePaused()) return false;
+        if (*t >= 0.2f) {
+            if (g_Player && g_Player->m_Sleeping) return false;
+            if (c_MainInterface* h = hud()) h->ShowFoodSelector();
+            if (g_SceneManager && g_SceneManager->m_MenuCount > 0) g_SceneManager->RemoveAllMenus();
+            return true;
+        }
         *t += c.dt;
         return false;
     });
@@ -183,6 +190,49 @@ void registerPlayButtons() {
     R::RegisterRelease("CloseFoodSelector", [](const s_TouchContext&) {
         if (c_MainInterface* h = hud()) h->CloseFoodSelector();
         if (g_Sound) g_Sound->playSound("sound_close_menu", 100);
+        return e_Release::Consumed;
+    });
+    // A slot of the food selector chooses the food the button eats, or drinks a mana potion.
+    R::RegisterRelease("SelectFood", [](const s_TouchContext& c) {
+        c_MainInterface* h = hud();
+        const int slot = c.button->Parameter1;
+        if (!h || !g_UserData || !g_Game || slot < 0 || static_cast<size_t>(slot) >= h->m_FoodItems.size())
+            return e_Release::NotConsumed;
+        const int item = h->m_FoodItems[static_cast<size_t>(slot)];
+        const c_ObjectList* food = item >= 0 ? g_Game->FindObject(item) : nullptr;
+        if (!food) return e_Release::NotConsumed;
+        if (float* t = R::HoldTimer()) *t = 0;
+        if (food->Type == 25) {
+            if (g_UserData->MP == g_UserData->MaxMP) {
+                message("code_81");
+            } else if (!g_UserData->FirstManaPotionDrank) {
+                push("popupfirstmanapotion", 0, 0, false);
+            } else {
+                h->CloseFoodSelector();
+                g_UserData->AddInventory(item, -1, false);
+                g_UserData->SetMP(g_UserData->MaxMP);
+                if (g_Sound) g_Sound->playSound("buff_spell", 100);
+            }
+        } else if (item == 2 && g_UserData->GetNbInventory(2) <= 0) {
+            push("detailitem", 2, 0, true);
+        } else {
+            h->CloseFoodSelector();
+            g_UserData->FoodItem = item;
+        }
+        h->ShowItems();
+        click();
+        return e_Release::Consumed;
+    });
+    // A slot of the seed selector plants that seed on the faced bed.
+    R::RegisterRelease("SelectSeed", [](const s_TouchContext& c) {
+        c_MainInterface* h = hud();
+        const int slot = c.button->Parameter1;
+        if (!h || !g_UserData || slot < 0 || static_cast<size_t>(slot) >= h->m_SeedItems.size()) return e_Release::Consumed;
+        const int seed = h->m_SeedItems[static_cast<size_t>(slot)];
+        if (seed == -1 || g_UserData->GetNbInventory(seed) <= 0) return e_Release::Consumed;
+        h->CloseSeedSelector();
+        click();
+        if (g_Player) g_Player->PlantSeed(seed);
         return e_Release::Consumed;
     });
     R::RegisterRelease("CloseSeedSelector", [](const s_TouchContext&) {

@@ -89,6 +89,12 @@ bool c_MainInterface::init(int value, int value2) {
         Show(this, Format("seed%i", i).c_str(), false);
         Show(this, Format("seedamount%i", i).c_str(), false);
     }
+    {
+        const float s = static_cast<float>(g_GlobalScalingInterface);
+        if (c_Sprite* b = FindButton("CloseSeedselector")) b->setScale(1.5f * s);
+        for (int i = 0; i < 3; ++i)
+            if (c_Sprite* b = FindButton(Format("seed%i", i).c_str())) b->setScale(3 * s);
+    }
     if (c_FrameworkLinks::current().HasKeyboard()) {
         Show(this, "joystick_finger", false);
         Show(this, "joystick_background", false);
@@ -766,6 +772,3 @@ void c_MainInterface::CloseSeedSelector() {
         Show(this, Format("seedamount%i", i).c_str(), false);
     }
 }
-
-// The seed selector comes with the selectors; until then planting from the button opens nothing.
-void c_MainInterface::ShowSeedSelector() {}

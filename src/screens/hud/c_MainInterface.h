@@ -62,13 +62,21 @@ public:
     // The metal detector's beep at that speed; 0 hides it.
     void SetBeep(float rate);
 
-    // The food and seed selectors (opened by their own code); open while their panels show.
+    // The food and seed selectors, open while their panels show. The food selector lists up to nine
+    // owned foods and mana potions, best healing first; the seed selector up to three seed kinds ever
+    // owned, and pauses the game while it is open. Both lists are rebuilt at each opening.
     bool FoodSelectorActif() const;
     bool SeedSelectorActif() const;
+    void ShowFoodSelector();
     void CloseFoodSelector();
-    void CloseSeedSelector();
-    // Opens the seed selector (with the selectors; nothing yet).
     void ShowSeedSelector();
+    void CloseSeedSelector();
+    // The owned foods and mana potions, best healing first.
+    void GenerateFoodItems();
+    void NextFood(int) {}
+    void NextSeed(int) {}
+    static constexpr int kFoodSlots = 9;
+    static constexpr int kSeedSlots = 3;
 
     // ---- Movement control ----
     // Places and scales the joystick and the right-hand buttons from the current settings.

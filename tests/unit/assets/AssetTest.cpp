@@ -679,7 +679,12 @@ const std::vector<Catalogue>& Catalogues() {
         {"monster catalogue", {"tolm_scenes", "monsters.data"}, CheckCatalogue},
         {"NPC and quest catalogue", {"tolm_scenes", "NPC.data"}, CheckCatalogue},
         {"tutorial catalogue", {"tolm_scenes", "tutorial.data"}, CheckCatalogue},
-        {"hint catalogue", {"tolm_scenes", "help.data"}, CheckCatalogue},
+        // The hints and the layout of the hints tab share the file named after the screen.
+        {"hint catalogue", {"tolm_scenes", "help.data"},
+         [](Shipped& s, const std::string& f, rapidxml::xml_node<>* r) {
+             CheckCatalogue(s, f, r);
+             CheckLayout(s, f, r);
+         }},
         {"screen layout", {"tolm_scenes", ""}, CheckLayout},
         // The map files, by a plain walk of their format; the map reader's own checks join here.
         {"map", {"tolm_scenes/tolm_maps", ""}, CheckMap},
@@ -743,6 +748,34 @@ const CodeName kCodeNames[] = {
     {CodeName::Image, "spell_shock_interface"}, {CodeName::Image, "spell_fireball_interface"},
     {CodeName::Image, "spell_heat_interface"}, {CodeName::Image, "spell_ice_bridge_interface"},
     {CodeName::Text, "Time left"}, {CodeName::Text, "Time out"}, {CodeName::Text, "Remaining"},
+    // the spell, arrow and amulet screens: pictures of what is not known yet, the bonus icons, the list's
+    // parts, the refusals
+    {CodeName::Image, "spell_run_greyed"}, {CodeName::Image, "spell_attack_greyed"},
+    {CodeName::Image, "spell_shock_greyed"}, {CodeName::Image, "spell_light_greyed"},
+    {CodeName::Image, "spell_exit_greyed"}, {CodeName::Image, "spell_defense_greyed"},
+    {CodeName::Image, "spell_teleport_greyed"}, {CodeName::Image, "spell_fireball_greyed"},
+    {CodeName::Image, "spell_heat_greyed"}, {CodeName::Image, "spell_ice_bridge_greyed"},
+    {CodeName::Image, "spell_clairvoyance_greyed"}, {CodeName::Image, "arrow_1_greyed"},
+    {CodeName::Image, "arrow_2_greyed"}, {CodeName::Image, "arrow_3_greyed"}, {CodeName::Image, "amulet_damage"},
+    {CodeName::Image, "amulet_defense"}, {CodeName::Image, "amulet_crit"}, {CodeName::Image, "amulet_crit_damage"},
+    {CodeName::Image, "amulet_attack_speed"}, {CodeName::Image, "amulet_heal"}, {CodeName::Image, "amulet_mana"},
+    {CodeName::Image, "amulet_run"}, {CodeName::Image, "amulet_invisible"}, {CodeName::Image, "line"},
+    {CodeName::Image, "menuitemsmall"}, {CodeName::Image, "info"}, {CodeName::Image, "exclamation"},
+    {CodeName::Text, "Spell Not Learned"}, {CodeName::Text, "code_24"}, {CodeName::Text, "code_34"},
+    {CodeName::Text, "code_59"}, {CodeName::Text, "code_61"}, {CodeName::Text, "code_58"},
+    {CodeName::Text, "Interface_110"}, {CodeName::Text, "Permanent Bonus"}, {CodeName::Text, "0"},
+    // the map screens: their marks and the texts they set
+    {CodeName::Image, "mypos"}, {CodeName::Image, "fog"}, {CodeName::Image, "transparentdot"},
+    {CodeName::Image, "contour_fullmap_h"}, {CodeName::Image, "contour_fullmap_v"}, {CodeName::Image, "pin_0"},
+    {CodeName::Image, "pin_1"}, {CodeName::Image, "pin_2"}, {CodeName::Image, "pin_3"}, {CodeName::Image, "pin_4"},
+    {CodeName::Image, "pin_teleport"}, {CodeName::Image, "MapLocation_1"}, {CodeName::Image, "MapLocation_2"},
+    {CodeName::Image, "MapLocation_3"}, {CodeName::Image, "MapExpLocation_1"}, {CodeName::Image, "MapExpLocation_2"},
+    {CodeName::Image, "MapExpLocation_3"}, {CodeName::Image, "MapCoinLocation_1"}, {CodeName::Image, "MapCoinLocation_2"},
+    {CodeName::Image, "MapCoinLocation_3"}, {CodeName::Image, "minimap_quest"}, {CodeName::Image, "minimap_shop"},
+    {CodeName::Image, "minimap_teardrop"}, {CodeName::Image, "minimap_doubloon"}, {CodeName::Image, "secret_location"},
+    {CodeName::Image, "npc_background"}, {CodeName::Image, "TreasureMapHelp"}, {CodeName::Image, "checkbox_filled"},
+    {CodeName::Image, "checkbox_empty"}, {CodeName::Text, "code_56"}, {CodeName::Text, "code_79"},
+    {CodeName::Text, "Interface_29"},
 };
 
 class ShippedAssets : public ::testing::Test {
@@ -849,9 +882,12 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
     }
     for (const auto& p : s.problems) ADD_FAILURE() << p;
     // "menu", "mainmenu", "interface", the 21 popups, "dialog", "paused", "popupdiewatchmovie", the
-    // 3 backup screens, the new game's 4 ("newgame", "charactercreation", "preintro", "intro") and
-    // the 4 settings ("mainsettings", "gamesettings", "movementselection", "languageselection")
-    EXPECT_EQ(byKind["screen layout"], 38u);
+    // 3 backup screens, the 2 crafting screens, "backpack", "equipment", "detailitem", the journal's
+    // "menuquest", "detailquest", "menumap" and "popuphelp", the spell, attack-spell and arrow menus,
+    // the spell help, the amulet choice, the level-up popup, the 4 map screens, the new game's 4
+    // ("newgame", "charactercreation", "preintro", "intro") and the 4 settings ("mainsettings",
+    // "gamesettings", "movementselection", "languageselection")
+    EXPECT_EQ(byKind["screen layout"], 57u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})

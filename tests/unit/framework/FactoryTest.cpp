@@ -9,7 +9,7 @@
 #include "screens/popup/c_ConfirmReset.h"
 #include "core/ui/c_InterfaceLabel.h"
 #include "core/ui/c_Menu.h"
-#include "screens/hud/c_MenuCreationDetail.h"
+#include "screens/craft/c_MenuCreationDetail.h"
 #include "world/c_Map.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/c_Sprite.h"
 #include "core/ui/c_Menu.h"
 #include "game/c_ObjectList.h"
-#include "screens/character/c_FullMap.h"
+#include "screens/map/c_FullMap.h"
 #include "screens/hud/c_BuyQuantity.h"
 #include "screens/hud/c_MainInterface.h"
 
@@ -27,6 +27,13 @@ public:
     int m_PageTurns = -1;  // init loads page 0
 };
 
+// The full map without a map to draw, taking every zoom it is given.
+class c_ZoomProbe : public c_FullMap {
+public:
+    explicit c_ZoomProbe(const char* name) : c_FullMap(name) {}
+    void SetZoom(float zoom) override { m_Zoom = zoom; }
+};
+
 class Input : public fw::Fixture {
 protected:
     void SetUp() override {
@@ -34,7 +41,7 @@ protected:
         for (const char* n : {"screen_a", "screen_b", "chapter", "flashback", "charactercreation", "intro",
                               "detailcreation", "equipment"})
             c_ScreenFactory::Register(n, &c_ScreenFactory::Make<c_Menu>);
-        c_ScreenFactory::Register("fullmap", &c_ScreenFactory::Make<c_FullMap>);
+        c_ScreenFactory::Register("fullmap", &c_ScreenFactory::Make<c_ZoomProbe>);
         c_ScreenFactory::Register("buyquantity", &c_ScreenFactory::Make<c_BuyQuantity>);
         c_ScreenFactory::Register("dialog", &c_ScreenFactory::Make<c_TypingScreen>);
         makeManager();

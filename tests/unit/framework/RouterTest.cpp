@@ -8,7 +8,10 @@
 #include "core/ui/c_InterfaceTouch.h"
 #include "core/ui/c_Menu.h"
 #include "screens/hud/c_MainInterface.h"
-#include "screens/hud/c_MenuCreationDetail.h"
+#include "screens/craft/c_MenuCreationDetail.h"
+#include "game/c_ObjectList.h"
+#include "game/c_RecipeList.h"
+#include "save/c_UserData.h"
 
 namespace {
 
@@ -101,9 +104,22 @@ protected:
 };
 
 TEST_F(Router, AHeldCounterStepsAfterAThirdOfASecondThenEverySecondFrame) {
+    // Plan 0 makes object 5 from one object 6, of which plenty are owned: the counter can climb.
+    ASSERT_NE(g_Game, nullptr);
+    for (int id : {5, 6}) g_Game->m_Objects.emplace(id, new c_ObjectList(id));
+    g_Game->FindObject(5)->Max = -1;
+    auto* plan = new c_RecipeList(0);
+    plan->Init("plan", 5, 1);
+    plan->AddIngredient(6, 1);
+    g_Game->m_Recipes.push_back(plan);
+    g_UserData->m_BigData.m_NbInventory[6] = 1000;
     auto* detail = dynamic_cast<c_MenuCreationDetail*>(open("detailcreation", button("plus", 100, 100, "AddCreation", 1)));
     ASSERT_NE(detail, nullptr);
-    down(0, 120, 120);
+    // The detail lays itself out on the right half: press where its button went.
+    c_Sprite* plus = detail->FindButton("plus");
+    ASSERT_NE(plus, nullptr);
+    const float x = 120 + plus->getPositionX() - 100;
+    down(0, x, 120);
     std::vector<int> stepsAt;
     int last = detail->m_Quantity;
     for (int f = 1; f <= 60; ++f) {
@@ -115,17 +131,17 @@ TEST_F(Router, AHeldCounterStepsAfterAThirdOfASecondThenEverySecondFrame) {
     EXPECT_GE(stepsAt.front(), 18);
     EXPECT_LE(stepsAt.front(), 19);
     for (size_t i = 1; i < stepsAt.size(); ++i) EXPECT_EQ(stepsAt[i] - stepsAt[i - 1], 2) << i;
-    up(0, 120, 120);
+    up(0, x, 120);
     step();
     EXPECT_EQ(detail->m_Quantity, last + 1);  // and one more on release
     EXPECT_FLOAT_EQ(g_Game->m_MainInterface->m_HoldTimer, 0);
 
     // A short tap steps exactly once, on release.
     const int before = detail->m_Quantity;
-    down(0, 120, 120);
+    down(0, x, 120);
     step(10);
     EXPECT_EQ(detail->m_Quantity, before);
-    up(0, 120, 120);
+    up(0, x, 120);
     step();
     EXPECT_EQ(detail->m_Quantity, before + 1);
 }

@@ -176,3 +176,27 @@ TEST(Image, DamagedOrUnsupportedFilesAreRefused) {
 }
 
 }  // namespace
+
+// Pixels handed over whole are taken as they are; a buffer of the wrong size for the picture is
+// refused and leaves no picture.
+TEST(Image, TakesOverPixelsOfTheRightSizeOnly) {
+    struct Case {
+        int width, height;
+        size_t bytes;
+        bool taken;
+    };
+    for (const Case c : {Case{2, 3, 24, true}, Case{2, 3, 23, false}, Case{2, 3, 28, false}, Case{0, 0, 0, true},
+                         Case{-1, 2, 0, false}}) {
+        Bytes pixels(c.bytes);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
+        const Bytes copy = pixels;
+        vx::Image img;
+        EXPECT_EQ(img.initWithRaw(c.width, c.height, std::move(pixels)), c.taken) << c.width << "x" << c.height;
+        if (c.taken) {
+            EXPECT_EQ(img.pixels(), copy);
+            EXPECT_EQ(img.width(), c.width);
+        } else {
+            EXPECT_TRUE(img.empty());
+        }
+    }
+}
