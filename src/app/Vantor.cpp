@@ -256,6 +256,7 @@ void Vantor::AsyncLoading() {
         case 40:
             addSheet("tolm_res/candle.plist");
             addSheet("tolm_res/wheel.plist");
+            addSheet("tolm_res/front_ui.plist");
             break;
         case 50:
             addSheet("tolm_res/npc.plist");

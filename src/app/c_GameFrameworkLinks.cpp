@@ -89,33 +89,9 @@ bool c_GameFrameworkLinks::RateGameDue() {
            g_UserData->m_BigData.m_NbInventory[kRateGameObject] != -1;
 }
 
-// Stand-in for the character creation and the opening of a new game until those screens exist:
-// the hero gets the creation's default look as a boy (the sheets of that sex are loaded, as the
-// creation's acceptance does), the opening counts as played (the intro is completed, the talks of
-// the opening are done and their gold is given, as after its last dialog), and the game starts at
-// once on the new game's tile of the main map in place of the title or the creation screen the
-// reset asked for. Monsters spawn from then on, as they do once the intro is completed.
-static void playNewGameWithoutOpening() {
-    if (!g_UserData || !g_SceneManager) return;
-    g_UserData->SetSexe(2);
-    c_SaveLinks::current().AddCharacterSheets("boy");
-    g_UserData->IntroCompleted = true;
-    for (int quest : {2, 4, 700, 701, 702}) g_UserData->m_BigData.m_QuestCompleted[quest] = 1;
-    // The mother's gold, which the opening's talk 702 gives when it completes.
-    if (g_Game) {
-        auto gift = g_Game->m_Quests.find(702);
-        if (gift != g_Game->m_Quests.end() && gift->second && gift->second->m_RewardObject == 150)
-            g_UserData->Coin += gift->second->m_RewardQuantity;
-    }
-    g_UserData->SaveUserData();
-    g_SceneManager->m_MenuRequested = false;
-    g_SceneManager->m_SwitchToGameRequested = true;
-}
-
 void c_GameFrameworkLinks::NewGameReset(int challenge, bool hardcore) {
     if (!g_UserData) return;
     g_UserData->Reset(challenge, hardcore);
-    playNewGameWithoutOpening();
 }
 
 bool c_GameFrameworkLinks::CloudSaveReset(char* xml, c_OwnedBigData data) {

@@ -17,6 +17,7 @@
 #include "screens/map/MapScreens.h"
 #include "screens/popup/PopupScreens.h"
 #include "screens/shop/ShopScreens.h"
+#include "screens/settings/SettingsScreens.h"
 #include "screens/story/StoryScreens.h"
 #include "screens/tutorial/TutorialScreens.h"
 
@@ -48,6 +49,7 @@ void RegisterScreensAndActions() {
     RegisterTutorialScreens();
     RegisterChapterScreens();
     RegisterShopScreens();
+    RegisterSettingsScreens();
     registerOnlineActions();
 }
 

@@ -185,13 +185,21 @@ void c_SceneManager::RemoveOpenScreens() {
 
 void c_SceneManager::CreateNewMenu() {
     bool titleMade = false;
+    // The request is taken out of its slot before anything is built: a screen that asks for
+    // another one while it is being built fills the slot afresh, and that request is built on the
+    // next frame instead of being lost or taking the place of this one's follower.
+    std::string name = m_MenuName;
+    std::string next = m_NextMenuName;
+    const int32_t value = m_MenuValue, value2 = m_MenuValue2;
+    const bool keepUnder = m_MenuKeepUnder;
+    m_MenuName.clear();
+    m_NextMenuName.clear();
     for (;;) {
-        const std::string name = m_MenuName;
         if (!c_ScreenFactory::IsKnown(name)) break;
 
-        c_Scene* screen = c_ScreenFactory::Create(name, m_MenuValue, m_MenuValue2);
+        c_Scene* screen = c_ScreenFactory::Create(name, value, value2);
         if (screen) {
-            if (m_MenuCount > 0 && !m_MenuKeepUnder) {
+            if (m_MenuCount > 0 && !keepUnder) {
                 if (c_Scene* top = GetTopScene()) {
                     top->SetActive(false);
                     top->setVisible(false);
@@ -221,9 +229,9 @@ void c_SceneManager::CreateNewMenu() {
             ++m_MenuCount;
             if (name == "mainmenu") titleMade = true;
         }
-        if (m_NextMenuName.empty()) break;
-        m_MenuName = m_NextMenuName;
-        m_NextMenuName.clear();
+        if (next.empty()) break;
+        name = std::move(next);
+        next.clear();
     }
     // A save that could not be read at start-up is announced over the title, once it stands: a
     // request made earlier would have been replaced by the title's own.

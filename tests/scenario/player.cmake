@@ -31,8 +31,8 @@ day_scenario(tobin_gives_the_axe 1_wood
 day_scenario(stone_woken 2_stone
   EXPECT "conditions: 1 271 379 590\n" "owned: 1=1 200=3 400=2 617=1\n" "tile_8003 c_Tile visible"
   REJECT "scenario: wait")
-# The slime fell: its experience and gold (one more to the opening's 14) are on the HUD; a handful of berries is eaten and the food
-# button cools down.
+# The slime fell: its experience and gold are on the HUD (its coin beside the opening's 14); a
+# handful of berries is eaten and the food button cools down.
 day_scenario(slime_killed 3_slime
   EXPECT "Exp c_InterfaceLabel visible [^\n]*\"1 / 30\"" "Gold_amount c_InterfaceLabel visible [^\n]*\"15\""
   REJECT "scenario: wait" "c_MapMonster visible pos=3200,-2112")

@@ -25,11 +25,14 @@ function(route_scenario name part map x y)
     REJECT "\n    mainmenu c_MainMenu" "scenario: wait")
 endfunction()
 
-# A new game: no title and no creation screen over the game, the hero (a boy, past the opening) on
-# the start tile of the main map with the camera on him, the opening's bonus of 60 HP given once.
-route_scenario(new_game 1_new_game mainmap 32 33
-  "IntroCompleted=\"true\"" "Sexe=\"2\"" "MaxHP=\"90\"" "Hp=\"90\""
-  "\n        - c_Sprite visible pos=-1408,2412 " "frame=m_body_0_Arret_Devant_top_001.png")
+# A new game through the creation, the pre-intro, the title card and the opening in the house: no
+# title, creation or movement screen over the game, the hero (a boy, the opening played, the stick
+# kept) at the road's end of the main map (the save holds the last change of map: the house door's
+# (30,23)) with the camera on him where he stopped walking, the opening's bonus of 60 HP given once.
+route_scenario(new_game 1_new_game mainmap 30 23
+  "IntroCompleted=\"true\"" "Sexe=\"2\"" "MaxHP=\"90\"" "Hp=\"90\"" "FirstLaunch=\"1\""
+  "Use360Movement=\"true\"" "ChallengeLevel=\"0\"" "Hardcore=\"false\""
+  "\n        - c_Sprite visible pos=-1383.92,2388.34 " "frame=m_body_0_Arret_Devant_top_001.png")
 route_scenario(into_house 2_house 0_house1 7 12 "\n      0_house1 c_Map visible" "\n      mainmap c_Map hidden")
 route_scenario(out_of_house 3_house_out mainmap 30 23 "OutsideMapPosX=\"30\"" "OutsideMapPosY=\"23\"")
 route_scenario(into_trading_post 4_trading_post 0_trading_post 6 10 "\n      0_trading_post c_Map visible")
@@ -58,12 +61,14 @@ vantor_scenario(route_cave_mouth_without_light
   EXPECT "CurrentMap=\"mainmap\"" "\n      mainmap c_Map visible" "\n    game c_Game visible" "Hp=\"90\""
   REJECT "0_glimmer_cave c_Map" "Died Label visible" "scenario: wait" "\nowned:[^\n]* 603=")
 
-# The first dialog of the route: leaving the house the hero thinks about the dark waystone. A
-# second after it opened the text is still typing (one character each 0.04 s) over the paused game;
-# the route above closes it with the back key and walks on.
+# The first dialog on the vale: out of the opening's house, the hero thinks about the dark
+# waystone. A second after it opened the text is still typing (one character each 0.04 s) over the
+# paused game; the route closes it with the back key and walks on.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/stone_dialog.script stone_text)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/stone_dialog.script)
-file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_3_house_out.script to_stone_text)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/1_new_game.script opening_text)
+string(FIND "${opening_text}" "# Outside, the hero stops" to_stone_end)
+string(SUBSTRING "${opening_text}" 0 ${to_stone_end} to_stone_text)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_stone_dialog.script "${to_stone_text}${stone_text}")
 vantor_scenario(route_stone_dialog
   ARGS --backend null --seed 1 --script ${R}_stone_dialog.script --dump-tree
@@ -71,8 +76,8 @@ vantor_scenario(route_stone_dialog
   EXPECT "\n    dialog c_Dialog visible" "DialogText c_InterfaceLabel visible [^\n]*\"Brindle Vale\\. The old"
   REJECT "scenario: wait" "Brindle Vale\\. The old waystone by our house is dark, just as the letter says\\.\"")
 
-# Day turns to night: the hero sleeps in his bed from the morning into the night (the bed is his
-# revival place from then on), walks out, and the night lies over the vale.
+# Day turns to night: the hero sleeps in his bed from the morning into the night, between 22:00 and
+# 02:46 (the bed is his revival place from then on), walks out, and the night lies over the vale.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/night_in_bed.script night_text)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/night_in_bed.script)
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/2_house.script house_text)
@@ -82,7 +87,7 @@ vantor_scenario(route_night
   ARGS --backend null --seed 1 --script ${R}_night.script --dump-tree
   READ_SAVE RC 0
   EXPECT "CurrentMap=\"mainmap\"" "PlayerPosX=\"30\"" "PlayerPosY=\"23\"" "RespawnMap=\"0_house1\""
-         "Time=\"(79[2-9]|8[0-5])[0-9][0-9][0-9]\""
+         "Time=\"([0-9]|[1-9][0-9]?[0-9]?[0-9]?|(79[2-9]|8[0-5])[0-9][0-9][0-9])\""
          "\n      - c_Sprite visible pos=640,360 scale=641,361 opacity=153 [^\n]*z=2 frame=night.png"
   REJECT "scenario: wait")
 

@@ -53,14 +53,14 @@ vantor_scenario(title_texts_fallback
          "exit_text c_InterfaceLabel visible[^\n]*\"Quit\""
   REJECT "\"Continuer\"" "_text c_InterfaceLabel visible[^\n]*\" \" font")
 
-# A tap reaches the title's buttons ("Settings" opens the plain menu) and Escape closes the menu.
+# A tap reaches the title's buttons ("Settings" opens the settings) and Escape closes them.
 # The scripts wait for each screen they act on, and the runs end a second after their last line.
 vantor_scenario(title_settings_tap
   ARGS --backend null --script ${CMAKE_SOURCE_DIR}/tests/data/ui/title_settings_open.script --dump-tree
-  EXPECT "\n    mainmenu c_MainMenu hidden" "\n    menu c_Menu visible" "menu_row_0_text c_InterfaceLabel visible"
+  EXPECT "\n    mainmenu c_MainMenu hidden" "\n    mainsettings c_MainSettings visible" "menu_sound_text c_InterfaceLabel visible"
   RC 0)
 vantor_scenario(title_settings_escape
   ARGS --backend null --script ${CMAKE_SOURCE_DIR}/tests/data/ui/title_settings.script --dump-tree
   EXPECT "\n    mainmenu c_MainMenu visible" "stopped 60 frames after the script's last line"
-  REJECT "\n    menu c_Menu"
+  REJECT "\n    mainsettings c_MainSettings"
   RC 0)

@@ -8,9 +8,11 @@
 #include "game/c_Game.h"
 #include "platform/Application.h"
 #include "save/c_UserData.h"
+#include "screens/story/c_CharacterCreation.h"
 #include "screens/story/c_Dialog.h"
 #include "screens/story/c_MainMenu.h"
 #include "screens/story/c_NewGame.h"
+#include "screens/story/c_PreIntro.h"
 
 // The store page and privacy page the settings open; a build may give its own.
 #ifndef VANTOR_STORE_URL
@@ -130,6 +132,25 @@ void registerFrontEnd() {
             return e_Release::Consumed;
         });
     }
+
+    c_ScreenFactory::Register("charactercreation", &c_CharacterCreation::create);
+    c_ScreenFactory::Register("preintro", &c_PreIntro::create);
+    c_ScreenFactory::Register("intro", &c_Intro::create);
+    R::RegisterRelease("ChangeCaracteristic", [](const s_TouchContext& c) {
+        if (auto* s = R::TopScreenAs<c_CharacterCreation>()) s->ChangeCaracteristic(c.button->Parameter1, c.button->Parameter2);
+        click();
+        return e_Release::Consumed;
+    });
+    R::RegisterRelease("RandomCharacter", [](const s_TouchContext&) {
+        if (auto* s = R::TopScreenAs<c_CharacterCreation>()) s->Random();
+        click();
+        return e_Release::Consumed;
+    });
+    R::RegisterRelease("AcceptCharacter", [](const s_TouchContext&) {
+        if (auto* s = R::TopScreenAs<c_CharacterCreation>()) s->Accept();
+        click();
+        return e_Release::Consumed;
+    });
 }
 // ---- end of the front end ----
 

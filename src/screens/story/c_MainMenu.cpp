@@ -1,6 +1,7 @@
 #include "screens/story/c_MainMenu.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/Scales.h"
 #include "core/c_FrameworkLinks.h"
@@ -59,11 +60,9 @@ bool c_MainMenu::init(int value, int value2) {
         if (n) n->setPositionY(n->getPositionY() + dy);
     };
 
-    if (c_InterfaceLabel* version = FindLabel("game_version")) {
-        char buf[100];
-        std::snprintf(buf, sizeof buf, "%s: %s", text("code_6"), g_Game ? g_Game->m_Version.c_str() : "");
-        version->setString(buf);
-    }
+    // The labels built from catalogue texts take them whole (no fixed buffer to cut them).
+    if (c_InterfaceLabel* version = FindLabel("game_version"))
+        version->setString(std::string(text("code_6")) + ": " + (g_Game ? g_Game->m_Version : std::string()));
     // The layout stretches "background" over the screen; scaling it again would undo that fit.
 
     const c_UserData* save = g_UserData;
@@ -85,11 +84,8 @@ bool c_MainMenu::init(int value, int value2) {
     if (!character || save->ChallengeLevel == 0) {
         hide("CurrentMode");
     } else if (save->ChallengeLevel == 1) {
-        if (c_InterfaceLabel* mode = FindLabel("CurrentMode")) {
-            char buf[200];
-            std::snprintf(buf, sizeof buf, "(%s)", text("Challenge Mode"));
-            mode->setString(buf);
-        }
+        if (c_InterfaceLabel* mode = FindLabel("CurrentMode"))
+            mode->setString(std::string("(") + text("Challenge Mode") + ")");
         moveY("menu_progress", 5 * s);
         moveY("menu_continue", -10 * s);
     }

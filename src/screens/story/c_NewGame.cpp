@@ -1,6 +1,7 @@
 #include "screens/story/c_NewGame.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/c_Localization.h"
 #include "core/c_SceneManager.h"
@@ -45,10 +46,9 @@ bool c_NewGame::init(int value, int value2) {
     }
     if (scoreUnsent() && g_GameNetwork && g_GameNetwork->IsReady() && s_SendScore) s_SendScore();
     if (c_InterfaceLabel* completion = FindLabel("completion")) {
-        char buf[100];
+        // The catalogue's text whole, however long: a fixed buffer would cut it, even mid-character.
         const char* text = g_Localization ? g_Localization->GetString("Completion bonus") : nullptr;
-        std::snprintf(buf, sizeof buf, "%s:", text ? text : "");
-        completion->setString(buf);
+        completion->setString(std::string(text ? text : "") + ":");
     }
     const s_Bonus normal = CompletionBonus(false, false);
     showBonus(normal.damDef, normal.speed);

@@ -885,8 +885,10 @@ TEST_F(ShippedAssets, EveryFileLoadsAndEverythingItNamesExists) {
     // 3 backup screens, the 2 crafting screens, "backpack", "equipment", "detailitem", the journal's
     // "menuquest", "detailquest", "menumap" and "popuphelp", the spell, attack-spell and arrow menus,
     // the spell help, the amulet choice, the level-up popup, the 4 map screens, "chapter", "letter",
-    // "credits", "popupcontinuegame" and "menuscore", the shop and its quantity popup
-    EXPECT_EQ(byKind["screen layout"], 56u);
+    // "credits", "popupcontinuegame" and "menuscore", the shop and its quantity popup, the new game's 4
+    // ("newgame", "charactercreation", "preintro", "intro") and the 4 settings ("mainsettings",
+    // "gamesettings", "movementselection", "languageselection")
+    EXPECT_EQ(byKind["screen layout"], 64u);
     EXPECT_EQ(byKind["game data"], 1u);
     for (const char* kind : {"object catalogue", "monster catalogue", "NPC and quest catalogue", "tutorial catalogue",
                              "hint catalogue"})

@@ -21,6 +21,17 @@ public:
     bool init(int, int) override { return false; }
 };
 
+// A screen that, while it is being built, asks for another one (as a page asking for a tutorial).
+class c_AskingScreen : public c_Menu {
+public:
+    explicit c_AskingScreen(const char* name) : c_Menu(name) {}
+    bool init(int value, int value2) override {
+        if (!c_Menu::init(value, value2)) return false;
+        if (g_SceneManager) g_SceneManager->PushMenu("credits", 7, 0, true, nullptr);
+        return true;
+    }
+};
+
 const char* kButton = R"(<button name="%s" resource="button" posx="%d" posy="%d" posxrelative="left" posyrelative="top" %s/>)";
 
 std::string button(const char* name, int x, int y, const char* extra = "") {
@@ -44,6 +55,7 @@ protected:
         c_ScreenFactory::Register("credits", &c_ScreenFactory::Make<c_Menu>);
         c_ScreenFactory::Register("popupcontinuegame", &c_ScreenFactory::Make<c_Menu>);
         c_ScreenFactory::Register("broken", &c_ScreenFactory::Make<c_BrokenScreen>);
+        c_ScreenFactory::Register("asking", &c_ScreenFactory::Make<c_AskingScreen>);
         writeAsset("tolm_scenes/text.data",
                    "<root><english><t id=\"code_51\" text=\"Your cloud save is back.\"/>"
                    "<t id=\"code_28\" text=\"Loading\"/></english>"
@@ -93,6 +105,39 @@ TEST_F(Factory, AChainedScreenFollowsWithTheSameValuesAndKeepsTheListShown) {
     EXPECT_TRUE(list->isVisible());
     EXPECT_TRUE(detail->m_Active);
     EXPECT_TRUE(m_manager->m_NextMenuName.empty());
+}
+
+TEST_F(Factory, AScreenAskedForWhileAnotherIsBuiltComesOnTheNextFrame) {
+    struct s_Case {
+        const char* what;
+        const char* follower;
+        std::vector<std::string> first, second;
+    };
+    const s_Case cases[] = {
+        {"alone", nullptr, {"asking"}, {"asking", "credits"}},
+        // The follower of the screen being built is not lost to the request its build made.
+        {"with a follower", "popupcontinuegame", {"asking", "popupcontinuegame"},
+         {"asking", "popupcontinuegame", "credits"}},
+    };
+    auto screens = [this] {
+        std::vector<std::string> out;
+        for (const std::string& n : childNames())
+            if (n != "_TopFilter" && n != "introscreen" && n != "game") out.push_back(n);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_manager->RemoveAllMenus();
+        step();
+        m_manager->PushMenu("asking", 0, 0, true, c.follower);
+        step();
+        EXPECT_EQ(screens(), c.first);
+        EXPECT_TRUE(m_manager->m_MenuRequested);
+        step();
+        EXPECT_EQ(screens(), c.second);
+        EXPECT_EQ(m_manager->GetTopScene()->getName(), "credits");
+        EXPECT_FALSE(m_manager->m_MenuRequested);
+    }
 }
 
 TEST_F(Factory, NamesAreMatchedExactly) {

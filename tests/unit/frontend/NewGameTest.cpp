@@ -159,4 +159,15 @@ TEST_F(NewGame, TheBonusPreviewStopsTheSpeedAtItsCeiling) {
     }
 }
 
+TEST_F(NewGame, TheCompletionLabelShowsALongTextWhole) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "Bonus de complétion ";
+    writeAsset("tolm_scenes/text.data",
+               "<root><english><t id=\"Completion bonus\" text=\"" + text + "\"/></english></root>");
+    ASSERT_TRUE(g_Localization->Load(0));
+    c_NewGame* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->FindLabel("completion")->getString(), text + ":");
+}
+
 }  // namespace

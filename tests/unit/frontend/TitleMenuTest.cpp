@@ -127,4 +127,21 @@ TEST_F(TitleMenu, TitlePictureByLanguage) {
     for (const auto& [code, image] : cases) EXPECT_STREQ(c_MainMenu::TitleImage(code), image) << code;
 }
 
+TEST_F(TitleMenu, LabelsBuiltFromLongTextsShowThemWhole) {
+    // Longer than the labels' old 100- and 200-byte buffers, with two-byte characters across the
+    // places those buffers would have cut.
+    std::string version, mode;
+    for (int i = 0; i < 30; ++i) version += "Versión ";
+    for (int i = 0; i < 40; ++i) mode += "Défi ";
+    writeAsset("tolm_scenes/text.data", "<root><english><t id=\"code_6\" text=\"" + version +
+                                            "\"/><t id=\"Challenge Mode\" text=\"" + mode + "\"/></english></root>");
+    ASSERT_TRUE(g_Localization->Load(0));
+    g_UserData->Sexe = 2;
+    g_UserData->ChallengeLevel = 1;
+    c_MainMenu* m = open();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->FindLabel("game_version")->getString(), version + ": " + g_Game->m_Version);
+    EXPECT_EQ(m->FindLabel("CurrentMode")->getString(), "(" + mode + ")");
+}
+
 }  // namespace
