@@ -36,16 +36,16 @@ day_scenario(stone_woken 2_stone
 day_scenario(slime_killed 3_slime
   EXPECT "Exp c_InterfaceLabel visible [^\n]*\"1 / 30\"" "Gold_amount c_InterfaceLabel visible [^\n]*\"15\""
   REJECT "scenario: wait" "c_MapMonster visible pos=3200,-2112")
-# The faint is saved with the wake at home: the kill, the gold, the experience, the one handful
-# eaten, the death counted.
+# The faint is saved with the wake at home: the kill (its gel, when it dropped), the gold, the
+# experience, the one handful eaten, the death counted.
 day_scenario(faint_and_wake 4_faint
   EXPECT "CurrentMap=\"0_house1\"" "PlayerPosX=\"10\"" "PlayerPosY=\"11\"" "Death=\"1\"" "Exp=\"1\""
-         "Coin=\"15\"" "killed: 1=1\n" "owned: 1=1 23=1 200=3 400=1 617=1\n" "\n      0_house1 c_Map visible"
+         "Coin=\"15\"" "killed: 1=1\n" "owned: 1=1 (23=1 )?200=3 400=1 617=1\n" "\n      0_house1 c_Map visible"
   REJECT "scenario: wait")
 # The night in bed: the morning's hourly save has him in bed on the second day, healed.
 day_scenario(sleep_to_morning 5_sleep
   EXPECT "CurrentDay=\"2\"" "Time=\"2[5-9][0-9][0-9][0-9]\"" "Hp=\"90\"" "PlayerPosX=\"9\"" "PlayerPosY=\"11\""
-         "killed: 1=1\n" "owned: 1=1 23=1 200=3 400=1 617=1\n" "Day c_InterfaceLabel visible [^\n]*\"2\""
+         "killed: 1=1\n" "owned: 1=1 (23=1 )?200=3 400=1 617=1\n" "Day c_InterfaceLabel visible [^\n]*\"2\""
   REJECT "scenario: wait")
 set_tests_properties(scenario_day_sleep_to_morning PROPERTIES FIXTURES_SETUP day_save)
 
@@ -58,6 +58,6 @@ vantor_scenario(day_continued
   EXPECT "\n    game c_Game visible" "\n      0_house1 c_Map visible" "Day c_InterfaceLabel visible [^\n]*\"2\""
          "Exp c_InterfaceLabel visible [^\n]*\"1 / 30\"" "Gold_amount c_InterfaceLabel visible [^\n]*\"15\""
          "CurrentMap=\"0_house1\"" "PlayerPosX=\"9\"" "PlayerPosY=\"11\"" "CurrentDay=\"2\"" "Hp=\"90\""
-         "killed: 1=1\n" "owned: 1=1 23=1 200=3 400=1 617=1\n" "conditions: 1 271 379 590\n"
+         "killed: 1=1\n" "owned: 1=1 (23=1 )?200=3 400=1 617=1\n" "conditions: 1 271 379 590\n"
   REJECT "\n    mainmenu c_MainMenu")
 set_tests_properties(scenario_day_continued PROPERTIES FIXTURES_REQUIRED day_save)
