@@ -1,10 +1,17 @@
 # The story's screens in whole runs: a tutorial page with its hand, and a death with its popup,
 # from the revive and from giving up.
 
-# After a new game, the journal's page on the path below the house (the route reads it through).
+# The new game's walk down the path below the house: the journal's page opens there (the route
+# reads it through).
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_tutorial.script story_tutorial_text)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_tutorial.script)
+# The route's first part up to the moment that page opens on its walk down the path.
 file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_1_new_game.script story_new_game_text)
+set(story_page_opens "wait screen tutorial within 200\n+1 key_up DownArrow\n")
+string(FIND "${story_new_game_text}" "${story_page_opens}" story_cut)
+string(LENGTH "${story_page_opens}" story_cut_length)
+math(EXPR story_cut "${story_cut} + ${story_cut_length}")
+string(SUBSTRING "${story_new_game_text}" 0 ${story_cut} story_new_game_text)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/story_tutorial.script "${story_new_game_text}${story_tutorial_text}")
 vantor_scenario(story_tutorial_with_hand
   ARGS --backend null --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/story_tutorial.script --dump-tree
