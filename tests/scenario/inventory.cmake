@@ -11,8 +11,13 @@ file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/2_house.script inventory_hou
 file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_1_new_game.script inventory_new_game_text)
 set(inventory_first ${CMAKE_CURRENT_BINARY_DIR}/inventory_first.script)
 set(inventory_again ${CMAKE_CURRENT_BINARY_DIR}/inventory_again.script)
+# The first opening of a game brings the backpack's tutorial page over both screens; the back key
+# closes it.
+string(REPLACE "wait screen equipment within 60\n"
+       "wait screen equipment within 60\nwait screen tutorial within 30\n+30 key_down Escape\n+1 key_up Escape\nwait screen equipment within 30\n"
+       inventory_first_read_text "${inventory_read_text}")
 file(WRITE ${inventory_first}
-     "${inventory_new_game_text}${inventory_read_text}${inventory_close_text}${inventory_house_text}${inventory_read_text}")
+     "${inventory_new_game_text}${inventory_first_read_text}${inventory_close_text}${inventory_house_text}${inventory_read_text}")
 file(WRITE ${inventory_again} "${inventory_continue_text}${inventory_read_text}")
 
 # What both runs show: the letter in the first slot, selected, its name under the grid and its
@@ -57,6 +62,9 @@ if(TARGET vx_backend_sdl)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/inventory_select.script)
   file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/inventory_select.script inventory_select_text)
   set(inventory_select ${CMAKE_CURRENT_BINARY_DIR}/inventory_select.script)
+  string(REPLACE "wait screen equipment within 60\n"
+         "wait screen equipment within 60\nwait screen tutorial within 30\n+30 key_down Escape\n+1 key_up Escape\nwait screen equipment within 30\n"
+         inventory_select_text "${inventory_select_text}")
   file(WRITE ${inventory_select} "${inventory_new_game_text}${inventory_select_text}")
   set(inventory_shot ${CMAKE_CURRENT_BINARY_DIR}/backpack_1280x720.png)
   vantor_scenario(window_backpack_with_equipment

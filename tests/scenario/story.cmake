@@ -60,7 +60,10 @@ set_tests_properties(scenario_story_death_revive scenario_story_death_give_up
 # (the hand's skin below the button's right).
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_dialog_typed.script story_typed_text)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_dialog_typed.script)
-file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_3_house_out.script story_out_text)
+# The new game's first part up to its walk out of the house, where that thought opens.
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_1_new_game.script story_out_text)
+string(FIND "${story_out_text}" "# Outside, the hero stops and looks at the dark waystone" story_cut)
+string(SUBSTRING "${story_out_text}" 0 ${story_cut} story_out_text)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/story_dialog_typed.script "${story_out_text}${story_typed_text}")
 add_executable(story_probe StoryProbe.cpp)
 target_link_libraries(story_probe PRIVATE vx_engine vantor_flags)
