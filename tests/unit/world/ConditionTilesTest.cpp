@@ -1,4 +1,6 @@
 // Condition tiles swapped into the grid, the queries about them, and the grid edits.
+#include <algorithm>
+
 #include "MapFixture.h"
 
 namespace {
@@ -265,7 +267,8 @@ TEST_F(MapTest, GridEditsCheckTheirCells) {
     // Removing a layer-2 tile takes its object with it.
     m->RemoveTile2(2, 0);
     EXPECT_EQ(m->GetTileLayer2(2, 0), nullptr);
-    EXPECT_EQ(m->m_DisplayedLayer2.count(upper), 0u);
+    // The tile is gone: the list no longer holds it (asked by address, as the tile is not there).
+    EXPECT_EQ(std::find(m->m_DisplayedLayer2.begin(), m->m_DisplayedLayer2.end(), upper), m->m_DisplayedLayer2.end());
 
     // A new layer-2 tile replaces the old, unattached.
     c_Tile* a = m->CreateTileLayer2(0, 2, "41");
