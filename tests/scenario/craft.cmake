@@ -37,7 +37,7 @@ function(craft_scenario name part)
                        FIXTURES_SETUP craft_${name}_save)
   string(REPLACE ";" ".*" saved "${C_SAVED}")
   add_test(NAME scenario_craft_${name}_reload
-    COMMAND $<TARGET_FILE:craft_save> show ${CMAKE_CURRENT_BINARY_DIR}/save_craft_${name} ${VANTOR_ASSET_DIR}
+    COMMAND craft_save show ${CMAKE_CURRENT_BINARY_DIR}/save_craft_${name} ${VANTOR_ASSET_DIR}
             200 800 32 34)
   set_tests_properties(scenario_craft_${name}_reload PROPERTIES LABELS scenario FIXTURES_REQUIRED craft_${name}_save
                        PASS_REGULAR_EXPRESSION "${saved}")
