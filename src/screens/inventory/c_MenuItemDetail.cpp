@@ -9,31 +9,13 @@
 #include "core/c_ScreenFactory.h"
 #include "core/c_Sprite.h"
 #include "core/ui/c_InterfaceLabel.h"
+#include "game/AmuletBonuses.h"
 #include "game/c_Game.h"
 #include "game/c_ObjectList.h"
 #include "save/c_UserData.h"
 #include "screens/hud/HudWidgets.h"
 
 namespace {
-
-// An amulet's bonuses in the order they are shown.
-struct s_BonusRow {
-    int16_t c_ObjectList::*field;
-    const char* icon;
-    bool percent;
-    const char* nameKey;
-};
-const s_BonusRow kAmuletRows[] = {
-    {&c_ObjectList::AmuletDam, "amulet_damage", false, "Damage"},
-    {&c_ObjectList::AmuletDef, "amulet_defense", false, "Defense"},
-    {&c_ObjectList::AmuletCrit, "amulet_crit", true, "Critical strike"},
-    {&c_ObjectList::AmuletCritDam, "amulet_crit_damage", false, "Critical strike damage"},
-    {&c_ObjectList::AmuletAttSpeed, "amulet_attack_speed", true, "Attack speed"},
-    {&c_ObjectList::AmuletHeal, "amulet_heal", true, "Food heal"},
-    {&c_ObjectList::AmuletMana, "amulet_mana", false, "Mana"},
-    {&c_ObjectList::AmuletSpeed, "amulet_run", true, "Movement speed"},
-    {&c_ObjectList::AmuletInv, "amulet_invisible", false, "Invisibility"},
-};
 
 const char* text(const char* key) { return g_Localization ? g_Localization->GetString(key) : " "; }
 
@@ -120,7 +102,7 @@ void c_MenuItemDetail::SetAmuletStat(const char* icons, const char* values, cons
     const c_ObjectList* o = g_Game ? g_Game->FindObject(id) : nullptr;
     if (!o) return;
     int k = 1;
-    for (const s_BonusRow& row : kAmuletRows) {
+    for (const s_AmuletBonus& row : kAmuletBonuses) {
         const int value = o->*row.field;
         if (value == 0) continue;
         // The layout has three rows: further bonuses have nowhere to go.

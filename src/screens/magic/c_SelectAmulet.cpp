@@ -10,6 +10,7 @@
 #include "core/c_Sprite.h"
 #include "core/ui/c_ActionRouter.h"
 #include "core/ui/c_InterfaceLabel.h"
+#include "game/AmuletBonuses.h"
 #include "game/c_Game.h"
 #include "game/c_ObjectList.h"
 #include "save/c_Chest.h"
@@ -22,25 +23,6 @@ namespace {
 
 constexpr const char* kClipper = "backgroundclipper";
 constexpr int kRowHeight = 70;
-
-struct s_BonusKind {
-    int16_t c_ObjectList::*field;
-    const char* icon;
-    bool percent;
-    const char* nameKey;
-};
-// The row order, which is not the order of the catalogue's fields: movement speed follows mana.
-constexpr s_BonusKind kBonusKinds[] = {
-    {&c_ObjectList::AmuletDam, "amulet_damage", false, "Damage"},
-    {&c_ObjectList::AmuletDef, "amulet_defense", false, "Defense"},
-    {&c_ObjectList::AmuletCrit, "amulet_crit", true, "Critical strike"},
-    {&c_ObjectList::AmuletCritDam, "amulet_crit_damage", false, "Critical strike damage"},
-    {&c_ObjectList::AmuletAttSpeed, "amulet_attack_speed", true, "Attack speed"},
-    {&c_ObjectList::AmuletHeal, "amulet_heal", true, "Food heal"},
-    {&c_ObjectList::AmuletMana, "amulet_mana", false, "Mana"},
-    {&c_ObjectList::AmuletSpeed, "amulet_run", true, "Movement speed"},
-    {&c_ObjectList::AmuletInv, "amulet_invisible", false, "Invisibility"},
-};
 
 const c_ObjectList* record(int id) { return g_Game && id >= 0 ? g_Game->FindObject(id) : nullptr; }
 
@@ -74,7 +56,7 @@ c_Scene* c_SelectAmulet::create(const char* name, int value, int value2) {
 
 std::vector<s_AmuletBonusRow> c_SelectAmulet::BonusRows(const c_ObjectList& amulet) {
     std::vector<s_AmuletBonusRow> rows;
-    for (const s_BonusKind& kind : kBonusKinds) {
+    for (const s_AmuletBonus& kind : kAmuletBonuses) {
         const int v = amulet.*kind.field;
         if (v == 0) continue;
         if (static_cast<int>(rows.size()) == kMaxBonusRows) break;
