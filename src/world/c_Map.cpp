@@ -75,6 +75,13 @@ public:
         return m_ByName[image];
     }
 
+    // Drops the tile wherever it stands for an image.
+    void forget(const c_Tile* tile) {
+        std::replace(m_ByNumber.begin(), m_ByNumber.end(), tile, static_cast<const c_Tile*>(nullptr));
+        for (auto& entry : m_ByName)
+            if (entry.second == tile) entry.second = nullptr;
+    }
+
 private:
     std::vector<const c_Tile*> m_ByNumber;
     std::unordered_map<std::string_view, const c_Tile*> m_ByName;
@@ -317,19 +324,23 @@ void c_Map::buildGrid(const c_MapFile& file) {
     for (size_t slot = 0; slot < cells; ++slot) {
         const s_MapFileTile& rec = file.m_Tiles[slot];
         const s_TileName name = c_MapFile::SplitName(rec.name);
+        const std::string_view image(name.image, rec.name ? rec.nameSize - static_cast<size_t>(name.image - rec.name) : 0);
         auto* t = new c_Tile(this);
         if (rec.name) {
-            t->setName(rec.name);
+            t->setName(std::string(rec.name, rec.nameSize));
             t->m_TileNumber = name.number;
         }
         tiles[slot] = t;
-        t->block = static_cast<signed char>(rec.block);
-        t->m_FileBlock = static_cast<int8_t>(rec.block);
-        t->nomonster = rec.nomonster != 0;
+        t->block = rec.block;
+        t->m_FileBlock = rec.block;
+        t->nomonster = rec.nomonster;
         setDamageOverTime(t, rec.dot, rec.hasDotAnimation, rec.dotAnimation);
         if (rec.hasAcceptCondition) t->SetAcceptCondition(rec.acceptCondition);
         if (rec.hasWorkbenchTool) t->SetWorkbenchTool(rec.workbenchTool);
-        for (int d = 0; d < 4; ++d) t->SetWall(d, rec.walls[d]);
+        t->nocrossnorth = rec.walls[0];
+        t->nocrosseast = rec.walls[1];
+        t->nocrosssouth = rec.walls[2];
+        t->nocrosswest = rec.walls[3];
         t->MustKeepVisible = rec.mustKeepVisible;
         t->Sleep = rec.sleep;
         if (rec.hasSeed) {
@@ -341,13 +352,13 @@ void c_Map::buildGrid(const c_MapFile& file) {
         if (rec.bb[0] | rec.bb[1] | rec.bb[2] | rec.bb[3])
             t->m_BoundingBox = c_ObjectList::ShrunkBox(Tsize, S, rec.bb[0], rec.bb[1], rec.bb[2], rec.bb[3]);
         t->m_HasCustomBox = true;
-        if (*name.image) {
+        if (!image.empty()) {
             if (rec.mustKeepVisible) {
                 t->SetImage(name.image);
             } else {
                 // Tiles out of view start their animation when the view attaches them. The first
                 // cell of each image looks it up; the others take what it found.
-                const c_Tile*& first = prototypes.at(name.image);
+                const c_Tile*& first = prototypes.at(image);
                 if (!first) {
                     first = t;
                     t->SetImage(name.image, false, false, true);
@@ -364,32 +375,37 @@ void c_Map::buildGrid(const c_MapFile& file) {
 }
 
 void c_Map::buildLayer2(const c_MapFile& file) {
-    std::unordered_map<std::string_view, const c_Tile*> stills;
+    Prototypes stills;
     for (const s_MapFileLayer2& rec : file.m_Layer2) {
         const size_t slot = static_cast<size_t>(rec.column) + static_cast<size_t>(rec.row) * static_cast<size_t>(sizeX);
         // The reader keeps one tile a cell; a second is replaced all the same.
         if (c_Tile*& old = layer2[slot]) {
-            for (auto it = stills.begin(); it != stills.end();) it = it->second == old ? stills.erase(it) : std::next(it);
+            stills.forget(old);
             m_DisplayedLayer2.erase(old);
             delete old;
             old = nullptr;
         }
-        auto* t = new c_Tile(rec.name, this);
+        const s_TileName name = c_MapFile::SplitName(rec.name);
+        auto* t = new c_Tile(this);
+        if (rec.name) {
+            t->setName(std::string(rec.name, rec.nameSize));
+            t->m_TileNumber = name.number;
+        }
         t->setGlobalZOrder(0.4f);
         layer2[slot] = t;
         placeOnCell(t, rec.column, rec.row);
         t->block = 0;
         t->m_FileBlock = 0;
         t->m_AnimDuration = 1;
-        const s_TileName name = c_MapFile::SplitName(rec.name);
-        if (*name.image) {
+        const std::string_view image(name.image, rec.name ? rec.nameSize - static_cast<size_t>(name.image - rec.name) : 0);
+        if (!image.empty()) {
             // A still image is shared as the base cells share theirs; an animated one starts here.
-            auto it = stills.find(std::string_view(name.image));
-            if (it != stills.end()) {
-                t->TakeImageOf(*it->second);
+            const c_Tile*& still = stills.at(image);
+            if (still) {
+                t->TakeImageOf(*still);
             } else {
                 t->SetImage(name.image);
-                if (!t->m_Animation) stills.emplace(std::string_view(name.image), t);
+                if (!t->m_Animation) still = t;
             }
         }
         if (rec.fulltop) t->setGlobalZOrder(1.0f);

@@ -30,15 +30,35 @@ bool isElement(const Node* n, const char (&name)[N]) {
 
 // atoi of the value. A map file holds hundreds of thousands of numbers, nearly all plain digits:
 // those are read here directly, anything else as atoi reads it.
-int digitsOrAtoi(const char* p) {
+[[gnu::noinline]] int anyAtoi(const char* p) { return std::atoi(p); }
+
+inline int digitsOrAtoi(const char* p) {
     const char* q = p + (*p == '-');
     int v = 0, digits = 0;
     while (*q >= '0' && *q <= '9' && digits < 9) v = v * 10 + (*q++ - '0'), ++digits;
     if (digits > 0 && *q == '\0') return *p == '-' ? -v : v;
-    return std::atoi(p);
+    return anyAtoi(p);
 }
 
 int num(const Attr* a) { return digitsOrAtoi(a->value()); }
+
+static_assert(sizeof(s_MapFileTile) <= 64, "a base cell's record fits a cache line");
+
+// The characters of a value as a C string reads it: a character reference may have put a NUL
+// before the value's end.
+uint32_t textSize(const Attr* a) {
+    const char* v = a->value();
+    const size_t most = a->value_size();
+    size_t n = 0;
+    // Eight characters at a time while none is a NUL, as in nearly every value.
+    for (; n + 8 <= most; n += 8) {
+        uint64_t word;
+        std::memcpy(&word, v + n, sizeof word);
+        if ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) break;
+    }
+    while (n < most && v[n]) ++n;
+    return static_cast<uint32_t>(n);
+}
 
 // The element children of a node: text between elements is not a child the map reads.
 template <class F>
@@ -302,7 +322,16 @@ bool c_MapFile::readGrid(Node* tiles) {
     sizeX = w;
     sizeY = h;
     const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
-    m_Tiles.assign(cells, s_MapFileTile());
+    // A sound file lists its cells in slot order: while it does, each record is appended where it
+    // belongs and the grid is written once. The first cell out of that order spreads the records
+    // over the whole grid and places the rest where they say.
+    m_Tiles.clear();
+    m_Tiles.reserve(cells);
+    bool inOrder = true;
+    auto spread = [&] {
+        if (inOrder) m_Tiles.resize(cells);
+        inOrder = false;
+    };
     std::vector<uint8_t> taken(cells, 0);
 
     size_t seq = 0;
@@ -315,16 +344,19 @@ bool c_MapFile::readGrid(Node* tiles) {
         const int column = static_cast<int>(seq % static_cast<size_t>(w));
         const int row = static_cast<int>(seq / static_cast<size_t>(w));
         ++seq;
-        s_MapFileTile t;
-        t.column = column;
-        t.row = row;
+        // In order, the record is read in its place at the end of the list rather than copied
+        // there.
+        s_MapFileTile spare;
+        s_MapFileTile& t = inOrder ? m_Tiles.emplace_back() : spare;
+        t.column = static_cast<uint8_t>(column);
+        t.row = static_cast<uint8_t>(row);
         int x = 0, y = 0;
         for (Attr* a = c->first_attribute(); a; a = a->next_attribute()) {
             const char* n = a->name();
             switch (n[0]) {
                 case 'n':
-                    if (is(a, "name")) t.name = a->value();
-                    else if (is(a, "nomonster")) t.nomonster = num(a);
+                    if (is(a, "name")) t.name = a->value(), t.nameSize = textSize(a);
+                    else if (is(a, "nomonster")) t.nomonster = num(a) != 0;
                     else if (is(a, "nocrossnorth")) t.walls[0] = true;
                     else if (is(a, "nocrosseast")) t.walls[1] = true;
                     else if (is(a, "nocrosssouth")) t.walls[2] = true;
@@ -337,7 +369,7 @@ bool c_MapFile::readGrid(Node* tiles) {
                     if (is(a, "y")) y = num(a);
                     break;
                 case 'b':
-                    if (is(a, "block")) t.block = num(a);
+                    if (is(a, "block")) t.block = static_cast<int8_t>(num(a));
                     else if (is(a, "bbL")) t.bb[0] = num(a);
                     else if (is(a, "bbR")) t.bb[1] = num(a);
                     else if (is(a, "bbT")) t.bb[2] = num(a);
@@ -346,41 +378,55 @@ bool c_MapFile::readGrid(Node* tiles) {
                 default:
                     if (is(a, "DoT")) t.dot = num(a);
                     else if (is(a, "DoTAnimation")) t.dotAnimation = num(a), t.hasDotAnimation = true;
-                    else if (is(a, "AcceptCondition")) t.acceptCondition = num(a), t.hasAcceptCondition = true;
-                    else if (is(a, "WorkbenchTool")) t.workbenchTool = num(a), t.hasWorkbenchTool = true;
+                    else if (is(a, "AcceptCondition"))
+                        t.acceptCondition = static_cast<int16_t>(num(a)), t.hasAcceptCondition = true;
+                    else if (is(a, "WorkbenchTool"))
+                        t.workbenchTool = static_cast<int8_t>(num(a)), t.hasWorkbenchTool = true;
                     else if (is(a, "MustKeepVisible")) t.mustKeepVisible = true;
                     else if (is(a, "Sleep")) t.sleep = true;
                     else if (is(a, "seed")) t.seed = num(a), t.hasSeed = true;
                     break;
             }
         }
+        // A record read at the end that does not stay there leaves it, and the order ends.
+        const size_t own = seq - 1;
+        auto moveOut = [&] {
+            if (!inOrder) return;
+            spare = t;
+            m_Tiles.pop_back();
+            spread();
+        };
         if (!t.name) {
             problem("tiles without a name", "cell " + cell(column, row));
+            moveOut();
             return;
         }
         // The cell is stored where the element says, drawn where its place in the sequence is; in
         // a sound file the two agree.
-        const size_t own = seq - 1;
         size_t slot = own;
         if (inGrid(x, y) && !taken[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w)]) {
             slot = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w);
         } else if (taken[own]) {
             problem("tiles dropped: their cell and their place are both taken", "x, y " + cell(x, y));
+            moveOut();
             return;
         } else {
             problem("tiles outside the grid or on a taken cell", "x, y " + cell(x, y) + " at " + cell(column, row));
         }
         taken[slot] = 1;
-        m_Tiles[slot] = t;
+        if (inOrder && slot == own) return;
+        moveOut();
+        m_Tiles[slot] = spare;
     });
+    spread();
 
     size_t filled = 0;
     for (size_t slot = 0; slot < cells; ++slot) {
         if (taken[slot]) continue;
         s_MapFileTile& t = m_Tiles[slot];
         t = s_MapFileTile();
-        t.column = static_cast<int>(slot % static_cast<size_t>(w));
-        t.row = static_cast<int>(slot / static_cast<size_t>(w));
+        t.column = static_cast<uint8_t>(slot % static_cast<size_t>(w));
+        t.row = static_cast<uint8_t>(slot / static_cast<size_t>(w));
         t.block = 1;
         if (filled++ == 0) problem("cells without a tile, made solid", "cell " + cell(t.column, t.row));
         else ++m_Problems["cells without a tile, made solid"].first;
@@ -393,7 +439,7 @@ void c_MapFile::readLayer2(Node* layer2) {
     forElements(layer2, [&](Node* c) {
         s_MapFileLayer2 t;
         for (Attr* a = c->first_attribute(); a; a = a->next_attribute()) {
-            if (is(a, "name")) t.name = a->value();
+            if (is(a, "name")) t.name = a->value(), t.nameSize = textSize(a);
             else if (is(a, "posX")) t.column = num(a);
             else if (is(a, "posY")) t.row = num(a);
             else if (is(a, "fulltop")) t.fulltop = true;

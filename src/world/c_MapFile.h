@@ -31,29 +31,33 @@ struct s_TileName {
     int number = 0;          // the number after the first five characters; 0 for shorter names
 };
 
+// A base cell. A grid holds tens of thousands, so the record keeps to one cache line: the values
+// the tile narrows anyway are narrowed here, as the tile would.
 struct s_MapFileTile {
     const char* name = nullptr;  // null: a default cell (solid, no image)
-    int column = 0;              // where the cell is drawn: its place in the sequence
-    int row = 0;
-    int block = 0;
-    int nomonster = 0;
+    uint32_t nameSize = 0;       // the name's characters
     int dot = 0;
     int dotAnimation = 0;
+    int seed = 0;
+    int bb[4] = {};  // left, right, top, bottom insets in 32nds of a cell
+    uint8_t column = 0;  // where the cell is drawn: its place in the sequence
+    uint8_t row = 0;
+    int8_t block = 0;
+    int8_t workbenchTool = -1;
+    int16_t acceptCondition = -1;
+    bool nomonster = false;
     bool hasDotAnimation = false;
     bool hasAcceptCondition = false;
-    int acceptCondition = -1;
     bool hasWorkbenchTool = false;
-    int workbenchTool = -1;
     bool walls[4] = {};  // north, east, south, west
     bool mustKeepVisible = false;
     bool sleep = false;
     bool hasSeed = false;
-    int seed = 0;
-    int bb[4] = {};  // left, right, top, bottom insets in 32nds of a cell
 };
 
 struct s_MapFileLayer2 {
     const char* name = nullptr;
+    uint32_t nameSize = 0;
     int column = 0;
     int row = 0;
     bool fulltop = false;

@@ -359,11 +359,8 @@ void c_Tile::TakeImageOf(const c_Sprite& prototype) {
     if (prototype.m_Animation) prototype.m_Animation->retain();
     if (m_Animation) m_Animation->release();
     m_Animation = prototype.m_Animation;
-    if (vx::SpriteFrame* frame = prototype.getSpriteFrame()) {
-        const vx::Vec2 anchor = getAnchorPoint();
-        setSpriteFrame(frame);
-        setAnchorPoint(anchor);
-    }
+    // A new frame keeps the anchor.
+    if (vx::SpriteFrame* frame = prototype.getSpriteFrame()) setSpriteFrame(frame);
 }
 
 // ---- objects, monsters, collisions -------------------------------------------------------

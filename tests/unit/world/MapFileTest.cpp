@@ -419,6 +419,81 @@ TEST_F(MapTest, RepairedGridsKeepWhatTheFileGaveWherePossible) {
     EXPECT_EQ(respawn->LightRespawnY, 0);
 }
 
+// Cells listed in any order end where the rules put them, whether the order breaks at the first
+// element, in the middle or not at all; each slot shows "name@column,row" (drawn place) or "-" for
+// a solid default cell.
+TEST_F(MapTest, CellsInAnyOrderEndInTheirSlots) {
+    struct Row {
+        const char* what;
+        int w, h;
+        const char* cells;
+        const char* slots;
+    };
+    const Row rows[] = {
+        {"in order", 3, 1, "<tile name=\"a\" x=\"0\"/><tile name=\"b\" x=\"1\"/><tile name=\"c\" x=\"2\"/>",
+         "a@0,0 b@1,0 c@2,0"},
+        {"in order without positions", 3, 1, "<tile name=\"a\"/><tile name=\"b\"/><tile name=\"c\"/>",
+         "a@0,0 b@1,0 c@2,0"},
+        {"jump ahead, then fill", 4, 1,
+         "<tile name=\"a\" x=\"0\"/><tile name=\"b\" x=\"3\"/><tile name=\"c\" x=\"1\"/><tile name=\"d\" x=\"2\"/>",
+         "a@0,0 c@2,0 d@3,0 b@1,0"},
+        {"first element out of place", 2, 2,
+         "<tile name=\"a\" x=\"1\" y=\"1\"/><tile name=\"b\" x=\"1\"/><tile name=\"c\" y=\"1\"/><tile name=\"d\"/>",
+         "d@1,1 b@1,0 c@0,1 a@0,0"},
+        {"nameless in the middle", 3, 1, "<tile name=\"a\"/><tile x=\"1\"/><tile name=\"c\" x=\"2\"/>",
+         "a@0,0 - c@2,0"},
+        {"both places taken", 2, 1, "<tile name=\"a\" x=\"1\"/><tile name=\"b\" x=\"1\"/>", "- a@0,0"},
+        {"short in order", 3, 1, "<tile name=\"a\"/><tile name=\"b\" x=\"1\"/>", "a@0,0 b@1,0 -"},
+        {"back to a free own place", 3, 1, "<tile name=\"a\" x=\"2\"/><tile name=\"b\" x=\"2\"/><tile name=\"c\" x=\"0\"/>",
+         "c@2,0 b@1,0 a@0,0"},
+    };
+    for (const Row& r : rows) {
+        c_MapFile file;
+        const std::string text = "<root><tiles sizeX=\"" + std::to_string(r.w) + "\" sizeY=\"" + std::to_string(r.h) +
+                                 "\">" + r.cells + "</tiles></root>";
+        ASSERT_TRUE(file.Read("testmap", text, -1)) << r.what;
+        ASSERT_EQ(file.m_Tiles.size(), static_cast<size_t>(r.w * r.h)) << r.what;
+        std::string got;
+        for (const s_MapFileTile& t : file.m_Tiles) {
+            if (!got.empty()) got += ' ';
+            if (!t.name) {
+                got += t.block == 1 ? "-" : "?";
+                continue;
+            }
+            got += std::string(t.name, t.nameSize) + "@" + std::to_string(t.column) + "," + std::to_string(t.row);
+        }
+        EXPECT_EQ(got, r.slots) << r.what;
+    }
+}
+
+// A name ends where a C string of it ends: a character reference can put a NUL inside the value.
+TEST_F(MapTest, CellNamesEndAtAnEncodedNul) {
+    struct Row {
+        const char* value;
+        const char* node;
+        int number;
+    };
+    const Row rows[] = {
+        {"tile_12", "tile_12", 12},
+        {"tile_12&#0;34", "tile_12", 12},
+        {"ab&#0;cdefghijkl", "ab", 0},
+        {"tile_1234&#0;5", "tile_1234", 1234},
+        {"tile_123456789&#0;", "tile_123456789", 123456789},
+        {"tile_1abcdefghijklmnop", "tile_1abcdefghijklmnop", 1},
+        {"&#0;tile_5", "", 0},
+    };
+    for (const Row& r : rows) {
+        const std::string cell = std::string("<tile name=\"") + r.value + "\"/>";
+        c_Map* m = build("<root><tiles sizeX=\"1\" sizeY=\"1\">" + cell + "</tiles><layer2>" + cell +
+                         "</layer2></root>");
+        ASSERT_TRUE(m->IsBuilt()) << r.value;
+        EXPECT_EQ(m->TileAt(0, 0)->getName(), r.node) << r.value;
+        EXPECT_EQ(m->TileAt(0, 0)->m_TileNumber, r.number) << r.value;
+        ASSERT_TRUE(m->GetTileLayer2(0, 0)) << r.value;
+        EXPECT_EQ(m->GetTileLayer2(0, 0)->getName(), r.node) << r.value;
+    }
+}
+
 TEST_F(MapTest, InitRefusesUnsafeMissingAndBrokenMaps) {
     writeMap("broken", "<root><tiles sizeX=\"1\" sizeY=\"1\">");
     writeMap("good", grid(2, 2));
