@@ -219,39 +219,17 @@ void Node::setParent(Node* parent) {
 
 // --- geometry ---------------------------------------------------------------------------
 
-void Node::setPosition(float x, float y) {
-    if (m_position.x == x && m_position.y == y) return;
-    m_position = {x, y};
-    m_transformDirty = true;
-}
-
 void Node::setPositionX(float x) { Node::setPosition(x, m_position.y); }
 
 void Node::setPositionY(float y) { setPosition(getPosition().x, y); }
 
 float Node::getPositionY() const { return m_position.y; }
 
-void Node::setScale(float s) { setScale(s, s); }
-void Node::setScale(float sx, float sy) {
-    m_scaleX = sx;
-    m_scaleY = sy;
-    m_transformDirty = true;
-}
 void Node::setScaleX(float sx) { setScale(sx, m_scaleY); }
 void Node::setScaleY(float sy) { setScale(m_scaleX, sy); }
 
 void Node::setRotation(float degrees) {
     m_rotation = degrees;
-    m_transformDirty = true;
-}
-
-void Node::setAnchorPoint(const Vec2& anchor) {
-    m_anchor = anchor;
-    m_transformDirty = true;
-}
-
-void Node::setContentSize(const Size& size) {
-    m_contentSize = size;
     m_transformDirty = true;
 }
 

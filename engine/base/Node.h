@@ -82,7 +82,11 @@ public:
     virtual void setParent(Node* parent);
 
     // --- geometry -------------------------------------------------------------------------
-    virtual void setPosition(float x, float y);
+    virtual void setPosition(float x, float y) {
+        if (m_position.x == x && m_position.y == y) return;
+        m_position = {x, y};
+        m_transformDirty = true;
+    }
     void setPosition(const Vec2& p) { setPosition(p.x, p.y); }
     virtual void setPositionX(float x);
     // Goes through the virtual setPosition(x, y) with the current x, so subclasses that translate
@@ -91,8 +95,12 @@ public:
     const Vec2& getPosition() const { return m_position; }
     virtual float getPositionX() const { return m_position.x; }
     virtual float getPositionY() const;
-    void setScale(float s);
-    void setScale(float sx, float sy);
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy) {
+        m_scaleX = sx;
+        m_scaleY = sy;
+        m_transformDirty = true;
+    }
     void setScaleX(float sx);
     void setScaleY(float sy);
     float getScale() const { return m_scaleX; }
@@ -101,10 +109,16 @@ public:
     // Degrees, clockwise.
     void setRotation(float degrees);
     float getRotation() const { return m_rotation; }
-    virtual void setAnchorPoint(const Vec2& anchor);
+    virtual void setAnchorPoint(const Vec2& anchor) {
+        m_anchor = anchor;
+        m_transformDirty = true;
+    }
     const Vec2& getAnchorPoint() const { return m_anchor; }
     Vec2 getAnchorPointInPoints() const { return {m_anchor.x * m_contentSize.width, m_anchor.y * m_contentSize.height}; }
-    virtual void setContentSize(const Size& size);
+    virtual void setContentSize(const Size& size) {
+        m_contentSize = size;
+        m_transformDirty = true;
+    }
     const Size& getContentSize() const { return m_contentSize; }
     // The content rectangle in the parent's space.
     Rect getBoundingBox() const;

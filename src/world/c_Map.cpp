@@ -51,9 +51,40 @@ void setDamageOverTime(c_Tile* t, int damage, bool animated, int animation) {
     }
 }
 
-// The first cell of each image of the grid, by image name. A map's images are nearly all plain
-// numbers ("tile_123" shows "123"): those are found by index, the others by name.
-class Prototypes {
+// A tile named as a record names it (a record without a name: an unnamed tile), and the name of
+// its image.
+c_Tile* namedTile(c_Map* map, const char* name, uint32_t size, std::string_view& image) {
+    if (!name) {
+        image = {};
+        return new c_Tile(map);
+    }
+    const s_TileName split = c_MapFile::SplitName(name);
+    image = std::string_view(split.image, size - static_cast<size_t>(split.image - name));
+    return new c_Tile(map, std::string_view(name, size), split.number);
+}
+
+bool questDone(int quest) {
+    return g_UserData && quest >= 0 && quest < BigData::kQuests && g_UserData->m_BigData.m_QuestCompleted[quest];
+}
+bool conditionSet(int condition) { return g_UserData && g_UserData->HasCondition(condition); }
+bool neverOwned(int object) {
+    return g_UserData && object >= 0 && object < BigData::kObjects && g_UserData->m_BigData.m_NbInventory[object] == -1;
+}
+void setCondition(int id, bool noSave) {
+    if (g_UserData) g_UserData->SetCondition(id, noSave);
+}
+void removeCondition(int id, bool noSave) {
+    if (g_UserData) g_UserData->RemoveCondition(id, noSave);
+}
+void save() {
+    if (g_UserData) g_UserData->SaveUserData();
+}
+
+}  // namespace
+
+// A map's images are nearly all plain numbers ("tile_123" shows "123"): those are found by index,
+// the others by name.
+class c_Map::c_Prototypes {
 public:
     const c_Tile*& at(std::string_view image) {
         const size_t n = image.size();
@@ -86,25 +117,6 @@ private:
     std::vector<const c_Tile*> m_ByNumber;
     std::unordered_map<std::string_view, const c_Tile*> m_ByName;
 };
-
-bool questDone(int quest) {
-    return g_UserData && quest >= 0 && quest < BigData::kQuests && g_UserData->m_BigData.m_QuestCompleted[quest];
-}
-bool conditionSet(int condition) { return g_UserData && g_UserData->HasCondition(condition); }
-bool neverOwned(int object) {
-    return g_UserData && object >= 0 && object < BigData::kObjects && g_UserData->m_BigData.m_NbInventory[object] == -1;
-}
-void setCondition(int id, bool noSave) {
-    if (g_UserData) g_UserData->SetCondition(id, noSave);
-}
-void removeCondition(int id, bool noSave) {
-    if (g_UserData) g_UserData->RemoveCondition(id, noSave);
-}
-void save() {
-    if (g_UserData) g_UserData->SaveUserData();
-}
-
-}  // namespace
 
 c_Map::c_Map(const char* name) : c_Scene(name), m_Player(g_Player) {}
 
@@ -205,8 +217,9 @@ bool c_Map::build(c_MapFile& file) {
     }
 
     readInfo(file);                  // step 6
-    buildGrid(file);                 // step 7
-    buildLayer2(file);               // step 8
+    c_Prototypes images, stills;
+    buildGrid(file, images);         // step 7
+    buildLayer2(file, stills);       // step 8
     if (file.m_Info.present) {       // step 9
         m_HasMinimapCrop = file.m_Info.hasMinimapCrop;
         T = file.m_Info.T;
@@ -217,7 +230,7 @@ bool c_Map::build(c_MapFile& file) {
         InitRandomSounds(file);
         InitMainMapMusic(file);
     }
-    buildConditions(file);           // step 10
+    buildConditions(file, images, stills);  // step 10
     m_Built = true;
     runSetUps();                     // step 11
     SetConditionsTiles(-1, -1, false);  // step 12
@@ -313,23 +326,18 @@ void c_Map::InitMainMapMusic(const c_MapFile& file) {
     }
 }
 
-void c_Map::buildGrid(const c_MapFile& file) {
+void c_Map::buildGrid(const c_MapFile& file, c_Prototypes& prototypes) {
     const size_t cells = file.m_Tiles.size();
     const int Tsize = g_TileSize, S = g_GlobalScalingGame;
     m_CellsByName.clear();
     m_NamedCells = 0;
     tiles.assign(cells, nullptr);
     layer2.assign(cells, nullptr);
-    Prototypes prototypes;
     for (size_t slot = 0; slot < cells; ++slot) {
         const s_MapFileTile& rec = file.m_Tiles[slot];
-        const s_TileName name = c_MapFile::SplitName(rec.name);
-        const std::string_view image(name.image, rec.name ? rec.nameSize - static_cast<size_t>(name.image - rec.name) : 0);
-        auto* t = new c_Tile(this);
-        if (rec.name) {
-            t->setName(std::string(rec.name, rec.nameSize));
-            t->m_TileNumber = name.number;
-        }
+        c_Tile* t = rec.name ? new c_Tile(this, std::string_view(rec.name, rec.nameSize), rec.number) : new c_Tile(this);
+        const std::string_view image = rec.name ? std::string_view(rec.name + rec.imageAt, rec.nameSize - rec.imageAt)
+                                                : std::string_view();
         tiles[slot] = t;
         t->block = rec.block;
         t->m_FileBlock = rec.block;
@@ -354,14 +362,14 @@ void c_Map::buildGrid(const c_MapFile& file) {
         t->m_HasCustomBox = true;
         if (!image.empty()) {
             if (rec.mustKeepVisible) {
-                t->SetImage(name.image);
+                t->SetImage(image.data());
             } else {
                 // Tiles out of view start their animation when the view attaches them. The first
                 // cell of each image looks it up; the others take what it found.
                 const c_Tile*& first = prototypes.at(image);
                 if (!first) {
                     first = t;
-                    t->SetImage(name.image, false, false, true);
+                    t->SetImage(image.data(), false, false, true);
                 } else {
                     t->TakeImageOf(*first);
                 }
@@ -374,8 +382,7 @@ void c_Map::buildGrid(const c_MapFile& file) {
     }
 }
 
-void c_Map::buildLayer2(const c_MapFile& file) {
-    Prototypes stills;
+void c_Map::buildLayer2(const c_MapFile& file, c_Prototypes& stills) {
     for (const s_MapFileLayer2& rec : file.m_Layer2) {
         const size_t slot = static_cast<size_t>(rec.column) + static_cast<size_t>(rec.row) * static_cast<size_t>(sizeX);
         // The reader keeps one tile a cell; a second is replaced all the same.
@@ -385,26 +392,21 @@ void c_Map::buildLayer2(const c_MapFile& file) {
             delete old;
             old = nullptr;
         }
-        const s_TileName name = c_MapFile::SplitName(rec.name);
-        auto* t = new c_Tile(this);
-        if (rec.name) {
-            t->setName(std::string(rec.name, rec.nameSize));
-            t->m_TileNumber = name.number;
-        }
+        std::string_view image;
+        c_Tile* t = namedTile(this, rec.name, rec.nameSize, image);
         t->setGlobalZOrder(0.4f);
         layer2[slot] = t;
         placeOnCell(t, rec.column, rec.row);
         t->block = 0;
         t->m_FileBlock = 0;
         t->m_AnimDuration = 1;
-        const std::string_view image(name.image, rec.name ? rec.nameSize - static_cast<size_t>(name.image - rec.name) : 0);
         if (!image.empty()) {
             // A still image is shared as the base cells share theirs; an animated one starts here.
             const c_Tile*& still = stills.at(image);
             if (still) {
                 t->TakeImageOf(*still);
             } else {
-                t->SetImage(name.image);
+                t->SetImage(image.data());
                 if (!t->m_Animation) still = t;
             }
         }
@@ -417,11 +419,12 @@ void c_Map::buildLayer2(const c_MapFile& file) {
     }
 }
 
-void c_Map::buildConditions(const c_MapFile& file) {
+void c_Map::buildConditions(const c_MapFile& file, c_Prototypes& images, c_Prototypes& stills) {
     const int Tsize = g_TileSize, S = g_GlobalScalingGame;
     m_ConditionTiles.reserve(file.m_Conditions.size());
     for (const s_MapFileCondition& rec : file.m_Conditions) {
-        auto* t = new c_Tile(rec.name, this);
+        std::string_view image;
+        c_Tile* t = namedTile(this, rec.name, rec.nameSize, image);
         m_ConditionTiles.push_back(t);
         t->m_PosX = static_cast<uint8_t>(rec.column);
         t->m_PosY = static_cast<uint8_t>(rec.row);
@@ -458,8 +461,20 @@ void c_Map::buildConditions(const c_MapFile& file) {
             t->m_BoundingBox = c_ObjectList::ShrunkBox(Tsize, S, rec.bb[0], rec.bb[1], rec.bb[2], rec.bb[3]);
             t->m_HasCustomBox = true;
         }
-        const s_TileName name = c_MapFile::SplitName(rec.name);
-        if (*name.image) t->SetImage(name.image);
+        if (image.empty()) continue;
+        // A still image a grid cell shows already is taken from it; an animated one starts here.
+        const c_Tile* still = nullptr;
+        for (c_Prototypes* shown : {&images, &stills}) {
+            const c_Tile* first = shown->at(image);
+            if (first && !first->m_Animation && first->getSpriteFrame()) {
+                still = first;
+                break;
+            }
+        }
+        if (still)
+            t->TakeImageOf(*still);
+        else
+            t->SetImage(image.data());
     }
 }
 

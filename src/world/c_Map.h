@@ -248,9 +248,11 @@ private:
     bool build(c_MapFile& file);
     void makeLayers();
     void readInfo(const c_MapFile& file);
-    void buildGrid(const c_MapFile& file);
-    void buildLayer2(const c_MapFile& file);
-    void buildConditions(const c_MapFile& file);
+    // The first tile of each image, by image name, while the grids are built.
+    class c_Prototypes;
+    void buildGrid(const c_MapFile& file, c_Prototypes& images);
+    void buildLayer2(const c_MapFile& file, c_Prototypes& stills);
+    void buildConditions(const c_MapFile& file, c_Prototypes& images, c_Prototypes& stills);
     void runSetUps();
     void fillMiniChests();
     void buildTransitions(const c_MapFile& file);

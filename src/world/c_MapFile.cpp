@@ -32,7 +32,7 @@ bool isElement(const Node* n, const char (&name)[N]) {
 // those are read here directly, anything else as atoi reads it.
 [[gnu::noinline]] int anyAtoi(const char* p) { return std::atoi(p); }
 
-inline int digitsOrAtoi(const char* p) {
+[[gnu::always_inline]] inline int digitsOrAtoi(const char* p) {
     const char* q = p + (*p == '-');
     int v = 0, digits = 0;
     while (*q >= '0' && *q <= '9' && digits < 9) v = v * 10 + (*q++ - '0'), ++digits;
@@ -355,8 +355,16 @@ bool c_MapFile::readGrid(Node* tiles) {
             const char* n = a->name();
             switch (n[0]) {
                 case 'n':
-                    if (is(a, "name")) t.name = a->value(), t.nameSize = textSize(a);
-                    else if (is(a, "nomonster")) t.nomonster = num(a) != 0;
+                    if (is(a, "name")) {
+                        t.name = a->value();
+                        t.nameSize = textSize(a);
+                        // Split while the name is at hand; the builder takes the parts.
+                        const s_TileName split = SplitName(t.name);
+                        t.number = split.number;
+                        t.imageAt = static_cast<uint8_t>(split.image - t.name);
+                    } else if (is(a, "nomonster")) {
+                        t.nomonster = num(a) != 0;
+                    }
                     else if (is(a, "nocrossnorth")) t.walls[0] = true;
                     else if (is(a, "nocrosseast")) t.walls[1] = true;
                     else if (is(a, "nocrosssouth")) t.walls[2] = true;
@@ -465,7 +473,7 @@ void c_MapFile::readConditions(Node* conditions) {
         int amount = 0, explosionType = 0;
         for (Attr* a = c->first_attribute(); a; a = a->next_attribute()) {
             if (is(a, "condition")) t.conditions.push_back(static_cast<int16_t>(num(a)));
-            else if (is(a, "name")) t.name = a->value();
+            else if (is(a, "name")) t.name = a->value(), t.nameSize = textSize(a);
             else if (is(a, "posX")) t.column = num(a);
             else if (is(a, "posY")) t.row = num(a);
             else if (is(a, "block")) t.block = num(a);

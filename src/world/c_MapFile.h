@@ -36,12 +36,14 @@ struct s_TileName {
 struct s_MapFileTile {
     const char* name = nullptr;  // null: a default cell (solid, no image)
     uint32_t nameSize = 0;       // the name's characters
+    int number = 0;              // the name split as SplitName splits it: its number
     int dot = 0;
     int dotAnimation = 0;
     int seed = 0;
     int bb[4] = {};  // left, right, top, bottom insets in 32nds of a cell
     uint8_t column = 0;  // where the cell is drawn: its place in the sequence
     uint8_t row = 0;
+    uint8_t imageAt = 0;  // where the name's image starts, as SplitName splits it (0 or 5)
     int8_t block = 0;
     int8_t workbenchTool = -1;
     int16_t acceptCondition = -1;
@@ -66,6 +68,7 @@ struct s_MapFileLayer2 {
 
 struct s_MapFileCondition {
     const char* name = nullptr;
+    uint32_t nameSize = 0;
     int column = 0;
     int row = 0;
     int block = 0;

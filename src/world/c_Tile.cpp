@@ -72,6 +72,11 @@ c_Tile::c_Tile(const char* name, c_Map* map) : c_Tile(map) {
     m_TileNumber = c_MapFile::SplitName(name).number;
 }
 
+c_Tile::c_Tile(c_Map* map, std::string_view name, int number) : c_Tile(map) {
+    m_name.assign(name.data(), name.size());
+    m_TileNumber = number;
+}
+
 c_Tile::~c_Tile() {
     // A list of shown tiles never keeps a tile that is gone.
     if (m_ListedIn) m_ListedIn->erase(this);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Math.h"
@@ -77,13 +78,15 @@ public:
     int8_t WorkbenchTool = -1;           // -1 none, 0 fire, 1 rockcrusher, 2 leatherworker, 3 furnace
 };
 
-class c_Tile : public c_Sprite {
+class c_Tile final : public c_Sprite {
 public:
     // An unnamed tile of the map (tile number 0).
     explicit c_Tile(c_Map* map = nullptr);
     // A tile whose node name is `name` and whose tile number is the number after its first five
     // characters.
     c_Tile(const char* name, c_Map* map);
+    // A tile of that node name and tile number, as the map reader splits a cell's name.
+    c_Tile(c_Map* map, std::string_view name, int number);
     ~c_Tile() override;
 
     const char* typeName() const override { return "c_Tile"; }
