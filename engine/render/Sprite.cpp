@@ -83,6 +83,18 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (frame) setContentSize(frame->getOriginalSize());
 }
 
+void Sprite::setSpriteFrameOf(const Sprite& other) {
+    if (other.m_frame.get() == m_frame.get()) return;
+    m_frame = other.m_frame;
+    // The texture is the frame's, whatever the program; the quad depends on the flips.
+    if (m_flipX == other.m_flipX && m_flipY == other.m_flipY)
+        m_quad = other.m_quad;
+    else
+        updateQuad();
+    m_material.texture = other.m_material.texture;
+    if (m_frame) setContentSize(m_frame->getOriginalSize());
+}
+
 bool Sprite::setSpriteFrame(const std::string& name) {
     SpriteFrame* f = SpriteFrameCache::instance().getSpriteFrameByName(name);
     if (!f) {

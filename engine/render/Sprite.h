@@ -48,6 +48,9 @@ public:
     void setSpriteFrame(SpriteFrame* frame);
     // Looks the name up in the frame cache; false (and the picture stays) when it is missing.
     bool setSpriteFrame(const std::string& name);
+    // Shows the frame `other` shows, as setSpriteFrame(other.getSpriteFrame()) does, taking the
+    // quad and texture the other sprite found for it: tile grids give one frame to thousands.
+    void setSpriteFrameOf(const Sprite& other);
     SpriteFrame* getSpriteFrame() const { return m_frame.get(); }
     // Whether the sprite shows `frame` (same texture and rectangle).
     bool isFrameDisplayed(const SpriteFrame* frame) const;

@@ -40,7 +40,7 @@ bool isElement(const Node* n, const char (&name)[N]) {
     return anyAtoi(p);
 }
 
-int num(const Attr* a) { return digitsOrAtoi(a->value()); }
+[[gnu::always_inline]] inline int num(const Attr* a) { return digitsOrAtoi(a->value()); }
 
 static_assert(sizeof(s_MapFileTile) <= 64, "a base cell's record fits a cache line");
 

@@ -365,7 +365,7 @@ void c_Tile::TakeImageOf(const c_Sprite& prototype) {
     if (m_Animation) m_Animation->release();
     m_Animation = prototype.m_Animation;
     // A new frame keeps the anchor.
-    if (vx::SpriteFrame* frame = prototype.getSpriteFrame()) setSpriteFrame(frame);
+    if (prototype.getSpriteFrame()) setSpriteFrameOf(prototype);
 }
 
 // ---- objects, monsters, collisions -------------------------------------------------------

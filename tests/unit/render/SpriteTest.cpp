@@ -178,6 +178,60 @@ TEST_F(SpriteGeometry, SpritesShareTheirFramesQuadAndLetGoOfFramesTheyHeldAlone)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(a->quadCorners()[i], vx::Vec2(0, 0));
 }
 
+// Taking another sprite's frame draws as setting that frame would, whatever the flips and the
+// program of either sprite, and keeps the anchor.
+TEST_F(SpriteGeometry, FrameTakenFromAnotherSpriteDrawsAsTheFrameSet) {
+    struct Case {
+        const char* what;
+        bool fromFlipX, fromFlipY, flipX, flipY, program;
+    };
+    const Case cases[] = {
+        {"same flips", false, false, false, false, false},
+        {"own flip x", false, false, true, false, false},
+        {"other flipped y", false, true, false, false, false},
+        {"both flipped differently", true, false, false, true, false},
+        {"own program", false, false, false, false, true},
+    };
+    vx::ShaderProgram* prog = vx::ShaderProgram::createWithSources("v", "f");
+    ASSERT_NE(prog, nullptr);
+    for (const auto& c : cases) {
+        vx::Sprite* from = vx::Sprite::createWithSpriteFrame(trimmed(true));
+        from->setFlippedX(c.fromFlipX);
+        from->setFlippedY(c.fromFlipY);
+        vx::Sprite* taker = vx::Sprite::createWithTexture(vx::Texture::createWithData(8, 8, nullptr));
+        vx::Sprite* setter = vx::Sprite::createWithTexture(vx::Texture::createWithData(8, 8, nullptr));
+        for (vx::Sprite* s : {taker, setter}) {
+            s->setAnchorPoint({0, 1});
+            s->setPosition(100, 50);
+            s->setFlippedX(c.flipX);
+            s->setFlippedY(c.flipY);
+            if (c.program) s->setShaderProgram(prog);
+        }
+        taker->setSpriteFrameOf(*from);
+        setter->setSpriteFrame(from->getSpriteFrame());
+        EXPECT_EQ(taker->getSpriteFrame(), from->getSpriteFrame()) << c.what;
+        EXPECT_EQ(taker->getContentSize(), vx::Size(20, 12)) << c.what;
+        EXPECT_EQ(taker->getAnchorPoint(), vx::Vec2(0, 1)) << c.what;
+        const vx::DrawList got = drawListOf(taker), want = drawListOf(setter);
+        ASSERT_EQ(got.commands.size(), 1u) << c.what;
+        EXPECT_EQ(got.commands[0].texture, tex->handle()) << c.what;
+        EXPECT_EQ(got.commands[0].program, want.commands[0].program) << c.what;
+        ASSERT_EQ(got.vertices.size(), want.vertices.size()) << c.what;
+        for (size_t i = 0; i < got.vertices.size(); ++i) {
+            EXPECT_FLOAT_EQ(got.vertices[i].x, want.vertices[i].x) << c.what << " corner " << i;
+            EXPECT_FLOAT_EQ(got.vertices[i].y, want.vertices[i].y) << c.what << " corner " << i;
+            EXPECT_FLOAT_EQ(got.vertices[i].u, want.vertices[i].u) << c.what << " corner " << i;
+            EXPECT_FLOAT_EQ(got.vertices[i].v, want.vertices[i].v) << c.what << " corner " << i;
+        }
+    }
+    // A sprite without a frame gives its picture away too.
+    vx::Sprite* blank = vx::Sprite::create();
+    vx::Sprite* s = vx::Sprite::createWithSpriteFrame(trimmed(false));
+    s->setSpriteFrameOf(*blank);
+    EXPECT_EQ(s->getSpriteFrame(), nullptr);
+    EXPECT_TRUE(drawListOf(s).commands.empty());
+}
+
 TEST_F(SpriteGeometry, CreationAndDescription) {
     vxtest::ScratchDir dir("sprite_create");
     std::string png = dir.writePng("pic.png", 12, 8);
