@@ -8,12 +8,12 @@ set(raft_start ${CMAKE_CURRENT_BINARY_DIR}/save_raft_start)
 add_test(NAME scenario_raft_setup
   COMMAND ${CMAKE_COMMAND} -DDIR=${raft_start} -DSAVE=${CMAKE_CURRENT_BINARY_DIR}/save_route_out_of_house/save.db
           "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -DTOOL=$<TARGET_FILE:craft_save> -DASSETS=${VANTOR_ASSET_DIR}
-          "-DARGS=21=4;22=2" -P ${CMAKE_CURRENT_SOURCE_DIR}/CraftSetup.cmake)
+          "-DARGS=21=4;22=2;34=1" -P ${CMAKE_CURRENT_SOURCE_DIR}/CraftSetup.cmake)
 set_property(TEST scenario_route_out_of_house APPEND PROPERTY FIXTURES_SETUP raft_route_save)
 set_tests_properties(scenario_raft_setup PROPERTIES LABELS scenario FIXTURES_REQUIRED raft_route_save
                      FIXTURES_SETUP raft_start_save)
 
-set(raft_parts 1_dock)
+set(raft_parts 1_dock 2_haskel 3_sail 4_islet 5_to_house 6_back)
 set(raft_text "")
 foreach(part ${raft_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/raft_${part}.script)
@@ -23,15 +23,42 @@ foreach(part ${raft_parts})
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/raft_${part}.script "${raft_text}")
 endforeach()
 
-# (name part [EXPECT/REJECT ...]) from the set-up's save.
+# (name part [EXPECT ...] [REJECT ...]) from the set-up's save; a wait that never held fails it.
 function(raft_scenario name part)
+  cmake_parse_arguments(F "" "" "EXPECT;REJECT" ${ARGN})
   vantor_scenario(raft_${name}
     SAVE ${raft_start}/save.db
-    ARGS --backend null --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/raft_${part}.script --dump-tree
-    READ_SAVE RC 0 ${ARGN})
+    ARGS --backend null --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/raft_${part}.script --dump-tree --log audio
+    READ_SAVE RC 0 EXPECT ${F_EXPECT} REJECT "waited" ${F_REJECT})
   set_tests_properties(scenario_raft_${name} PROPERTIES FIXTURES_REQUIRED raft_start_save)
 endfunction()
 
-raft_scenario(at_the_dock 1_dock
-  EXPECT "conditions: [^\n]*590" "\n    game c_Game visible"
-  REJECT "scenario: wait")
+# The house's stone woken on the way (saved with its condition), the hero at the path's end above
+# Haskel with the planks and ropes still in the bag.
+raft_scenario(house_stone_then_dock 1_dock
+  EXPECT "conditions: 1 271 379 590\n" "owned: 1=1 21=4 22=2 34=1\n" "\n    game c_Game visible")
+# Haskel's first words, then his task done at once: the planks and ropes taken, the raft given,
+# both quests saved.
+raft_scenario(haskel_gives_the_raft 2_haskel
+  EXPECT "quests: 2 4 700 701 702 704 840 841\n" "owned: 1=1 21=0 22=0 34=1 602=1\n" "\n    game c_Game visible"
+  REJECT "\n    dialog c_Dialog")
+# Across the lake on the raft to the islet's sand.
+raft_scenario(sailed_to_the_islet 3_sail
+  EXPECT "\n    game c_Game visible"
+  REJECT "code_33")
+# The islet's stone woken (saved with both conditions) and stepped on: the teleport map, with both
+# stones pinned.
+raft_scenario(islet_stone_woken 4_islet
+  EXPECT "conditions: 1 271 379 590 591\n" "\n    popupteleport c_MenuTeleport visible"
+         "frame=pin_teleport.png[^\n]*\n[^\n]*frame=pin_teleport.png[^\n]*\n[^\n]*frame=mypos.png")
+# The trip to the house's stone: saved on arrival, the map and the stone's tile.
+raft_scenario(travel_to_the_house_stone 5_to_house
+  EXPECT "CurrentMap=\"mainmap\"" "PlayerPosX=\"29\"" "PlayerPosY=\"30\"" "play snd/teleport"
+         "\n    game c_Game visible"
+  REJECT "popupteleport c_MenuTeleport")
+# And back to the islet's stone from the house's.
+raft_scenario(travel_back_to_the_islet 6_back
+  EXPECT "CurrentMap=\"mainmap\"" "PlayerPosX=\"60\"" "PlayerPosY=\"56\"" "conditions: 1 271 379 590 591\n"
+         "owned: 1=1 21=0 22=0 34=1 602=1\n" "\n    game c_Game visible"
+  REJECT "popupteleport c_MenuTeleport")
+set_tests_properties(scenario_raft_travel_back_to_the_islet PROPERTIES FIXTURES_SETUP raft_islet_save)
