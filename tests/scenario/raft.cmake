@@ -62,3 +62,34 @@ raft_scenario(travel_back_to_the_islet 6_back
          "owned: 1=1 21=0 22=0 34=1 602=1\n" "\n    game c_Game visible"
   REJECT "popupteleport c_MenuTeleport")
 set_tests_properties(scenario_raft_travel_back_to_the_islet PROPERTIES FIXTURES_SETUP raft_islet_save)
+
+# The save the trips left, continued in a new process (scripts raft_7 and raft_8, run the same way):
+# the hero comes back on the islet's stone with both stones awake and travels home from it; then
+# in the house Ilse's supper and, with both stones humming, her chapter's task.
+set(raft_text "")
+foreach(part 7_continued 8_ilse)
+  set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/raft_${part}.script)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(READ ${file} text)
+  string(APPEND raft_text "${text}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/raft_${part}.script "${raft_text}")
+endforeach()
+function(raft_continued name part)
+  cmake_parse_arguments(F "" "" "EXPECT;REJECT" ${ARGN})
+  vantor_scenario(raft_${name}
+    SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_raft_travel_back_to_the_islet/save.db
+    ARGS --backend null --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/raft_${part}.script --dump-tree
+    READ_SAVE RC 0 EXPECT ${F_EXPECT} REJECT "waited" "\n    mainmenu c_MainMenu" ${F_REJECT})
+  set_tests_properties(scenario_raft_${name} PROPERTIES FIXTURES_REQUIRED raft_islet_save)
+endfunction()
+raft_continued(continued_travel_home 7_continued
+  EXPECT "CurrentMap=\"mainmap\"" "PlayerPosX=\"29\"" "PlayerPosY=\"30\"" "conditions: 1 271 379 590 591\n"
+         "owned: 1=1 21=0 22=0 34=1 602=1\n" "\n    game c_Game visible")
+# The trout taken for her supper (its half heart: 120 HP), and the stones' task rewarded with 100
+# experience: level 2 with 70 of the next 80, saved with every quest of hers.
+raft_continued(ilse_the_waking_stones 8_ilse
+  EXPECT "CurrentMap=\"0_house1\"" "quests: 2 4 700 701 702 704 820 821 828 829 840 841\n"
+         "owned: 1=1 21=0 22=0 34=0 602=1\n" "MaxHP=\"120\"" "Exp=\"70\"" " Level=\"2\""
+         "Level c_InterfaceLabel visible [^\n]*\"2\"" "Exp c_InterfaceLabel visible [^\n]*\"70 / 80\""
+         "\n      0_house1 c_Map visible" "\n    game c_Game visible"
+  REJECT "levelup c_LevelUp" "\n    dialog c_Dialog")
