@@ -28,7 +28,7 @@ function(raft_scenario name part)
   cmake_parse_arguments(F "" "" "EXPECT;REJECT" ${ARGN})
   vantor_scenario(raft_${name}
     SAVE ${raft_start}/save.db
-    ARGS --backend null --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/raft_${part}.script --dump-tree --log audio
+    ARGS --backend null --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/raft_${part}.script --dump-tree --log audio,stats
     READ_SAVE RC 0 EXPECT ${F_EXPECT} REJECT "waited" ${F_REJECT})
   set_tests_properties(scenario_raft_${name} PROPERTIES FIXTURES_REQUIRED raft_start_save)
 endfunction()
@@ -36,20 +36,24 @@ endfunction()
 # The house's stone woken on the way (saved with its condition), the hero at the path's end above
 # Haskel with the planks and ropes still in the bag.
 raft_scenario(house_stone_then_dock 1_dock
-  EXPECT "conditions: 1 271 379 590\n" "owned: 1=1 21=4 22=2 34=1\n" "\n    game c_Game visible")
+  EXPECT "conditions: 1 271 379 590\n" "owned: 1=1 21=4 22=2 34=1\n" "\n    game c_Game visible"
+         "Explanation c_InterfaceLabel [^\n]*\"The waystone wakes with a low hum\.\"")
 # Haskel's first words, then his task done at once: the planks and ropes taken, the raft given,
 # both quests saved.
 raft_scenario(haskel_gives_the_raft 2_haskel
   EXPECT "quests: 2 4 700 701 702 704 840 841\n" "owned: 1=1 21=0 22=0 34=1 602=1\n" "\n    game c_Game visible"
   REJECT "\n    dialog c_Dialog")
-# Across the lake on the raft to the islet's sand.
-raft_scenario(sailed_to_the_islet 3_sail
-  EXPECT "\n    game c_Game visible"
-  REJECT "code_33")
+# Off the dock onto the lake: the raft's picture under the hero, facing east, and the pole's sound
+# with each tile sailed (the HUD said what the quest gave).
+raft_scenario(sailing_on_the_lake 3_sail
+  EXPECT "scale=0\\.67,0\\.67 [^\n]* z=0 frame=Arret_Droit_Raft\\.png" "Explanation c_InterfaceLabel [^\n]*\"New item: Raft\""
+         "play snd/sound_sail\\.wav" "\n    game c_Game visible"
+  REJECT "NoImage" "NoSoundName")
 # The islet's stone woken (saved with both conditions) and stepped on: the teleport map, with both
 # stones pinned.
 raft_scenario(islet_stone_woken 4_islet
   EXPECT "conditions: 1 271 379 590 591\n" "\n    popupteleport c_MenuTeleport visible"
+         "Explanation c_InterfaceLabel visible [^\n]*\"The waystone wakes with a low hum\.\""
          "frame=pin_teleport.png[^\n]*\n[^\n]*frame=pin_teleport.png[^\n]*\n[^\n]*frame=mypos.png")
 # The trip to the house's stone: saved on arrival, the map and the stone's tile.
 raft_scenario(travel_to_the_house_stone 5_to_house
@@ -62,6 +66,17 @@ raft_scenario(travel_back_to_the_islet 6_back
          "owned: 1=1 21=0 22=0 34=1 602=1\n" "\n    game c_Game visible"
   REJECT "popupteleport c_MenuTeleport")
 set_tests_properties(scenario_raft_travel_back_to_the_islet PROPERTIES FIXTURES_SETUP raft_islet_save)
+
+# Without the raft the lake is closed: the hero stays on the dock (and steps up beside it), the HUD
+# naming the raft he lacks.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/raft_dock_closed.script closed_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/raft_dock_closed.script)
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/raft_1_dock.script dock_text)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/raft_dock_closed.script "${dock_text}${closed_text}")
+raft_scenario(lake_closed_without_raft dock_closed
+  EXPECT "Explanation c_InterfaceLabel visible [^\n]*\"You need\"" "Explanation_Item c_InterfaceTouch visible [^\n]*frame=item_602\\.png"
+         "owned: 1=1 21=4 22=2 34=1\n"
+  REJECT "frame=[A-Za-z]+_[A-Za-z]+_Raft")
 
 # The save the trips left, continued in a new process (scripts raft_7 and raft_8, run the same way):
 # the hero comes back on the islet's stone with both stones awake and travels home from it; then
