@@ -97,9 +97,12 @@ function(raft_continued name part)
     READ_SAVE RC 0 EXPECT ${F_EXPECT} REJECT "waited" "\n    mainmenu c_MainMenu" ${F_REJECT})
   set_tests_properties(scenario_raft_${name} PROPERTIES FIXTURES_REQUIRED raft_islet_save)
 endfunction()
+# Home by the stones, the notice board by the road showing its fresh notice (the islet's stone
+# hums).
 raft_continued(continued_travel_home 7_continued
   EXPECT "CurrentMap=\"mainmap\"" "PlayerPosX=\"29\"" "PlayerPosY=\"30\"" "conditions: 1 271 379 590 591\n"
-         "owned: 1=1 21=0 22=0 34=1 602=1\n" "\n    game c_Game visible")
+         "owned: 1=1 21=0 22=0 34=1 602=1\n" "\n    game c_Game visible" "frame=npc_board_lit_B_small_001\\.png"
+  REJECT "frame=npc_board_B")
 # The trout taken for her supper (its half heart: 120 HP), and the stones' task rewarded with 100
 # experience: level 2 with 70 of the next 80, saved with every quest of hers.
 raft_continued(ilse_the_waking_stones 8_ilse
