@@ -1,7 +1,7 @@
 # The raft and the islet's waystone on the demo vale (null backend), from the save the route left
-# outside the house with four planks and two ropes given by the set-up (crafting them is the
-# crafting scenario's business): the house's stone woken on the way, Haskel's raft, the sail across
-# the lake, the islet's stone woken, and travel between both stones. The script comes in parts
+# outside the house with four planks, two ropes and a grilled trout given by the set-up (crafting,
+# fishing and grilling are other scenarios' business): the house's stone woken on the way, Haskel's
+# raft, the sail across the lake, the islet's stone woken, and travel between both stones. The script comes in parts
 # (scripts/raft_*.script); each scenario runs the parts up to its own and reads the save the run
 # left. The runs draw from the route's fixed seed.
 set(raft_start ${CMAKE_CURRENT_BINARY_DIR}/save_raft_start)
@@ -37,23 +37,23 @@ endfunction()
 # Haskel with the planks and ropes still in the bag.
 raft_scenario(house_stone_then_dock 1_dock
   EXPECT "conditions: 1 271 379 590\n" "owned: 1=1 21=4 22=2 34=1\n" "\n    game c_Game visible"
-         "Explanation c_InterfaceLabel [^\n]*\"The waystone wakes with a low hum\.\"")
+         "Explanation c_InterfaceLabel [^\n]*\"The waystone wakes with a low hum\\.\"")
 # Haskel's first words, then his task done at once: the planks and ropes taken, the raft given,
 # both quests saved.
 raft_scenario(haskel_gives_the_raft 2_haskel
   EXPECT "quests: 2 4 700 701 702 704 840 841\n" "owned: 1=1 21=0 22=0 34=1 602=1\n" "\n    game c_Game visible"
   REJECT "\n    dialog c_Dialog")
-# Off the dock onto the lake: the raft's picture under the hero, facing east, and the pole's sound
-# with each tile sailed (the HUD said what the quest gave).
+# Off the dock onto the lake and steered about on it: the raft's picture under the hero, who rests
+# facing north, and the pole's sound with each tile sailed (the HUD said what the quest gave).
 raft_scenario(sailing_on_the_lake 3_sail
-  EXPECT "scale=0\\.67,0\\.67 [^\n]* z=0 frame=Arret_Droit_Raft\\.png" "Explanation c_InterfaceLabel [^\n]*\"New item: Raft\""
+  EXPECT "scale=0\\.67,0\\.67 [^\n]* z=0 frame=Arret_Arriere_Raft\\.png" "Explanation c_InterfaceLabel [^\n]*\"New item: Raft\""
          "play snd/sound_sail\\.wav" "\n    game c_Game visible"
   REJECT "NoImage" "NoSoundName")
 # The islet's stone woken (saved with both conditions) and stepped on: the teleport map, with both
 # stones pinned.
 raft_scenario(islet_stone_woken 4_islet
   EXPECT "conditions: 1 271 379 590 591\n" "\n    popupteleport c_MenuTeleport visible"
-         "Explanation c_InterfaceLabel visible [^\n]*\"The waystone wakes with a low hum\.\""
+         "Explanation c_InterfaceLabel visible [^\n]*\"The waystone wakes with a low hum\\.\""
          "frame=pin_teleport.png[^\n]*\n[^\n]*frame=pin_teleport.png[^\n]*\n[^\n]*frame=mypos.png")
 # The trip to the house's stone: saved on arrival, the map and the stone's tile.
 raft_scenario(travel_to_the_house_stone 5_to_house
