@@ -16,7 +16,11 @@ const char* const kModes[4] = {"Normal", "Challenge", "NormalHardcore", "Challen
 
 bool online() { return c_FrameworkLinks::current().InternetConnected() && IsGameNetworkReady(); }
 
-std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string two(int v) {
+    std::string text = std::to_string(v);
+    if (v >= 0 && v < 10) text.insert(text.begin(), '0');
+    return text;
+}
 
 // A mode's record time and, for hardcore, its best percentage (tenths).
 void records(int mode, int& time, int& tenths) {
