@@ -4,7 +4,7 @@
 # of each part runs the parts up to it and reads the save the run left: after each change of map it
 # holds the new map and the tile the hero arrived on. The runs draw from a fixed seed: monsters
 # wander where the route walks, and one standing in the way holds the hero up.
-set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave)
+set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark)
 set(route_text "")
 foreach(part ${route_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
@@ -44,6 +44,12 @@ route_scenario(out_of_trading_post 5_post_out mainmap 42 28 "Coin=\"1\"")
 # over the dark cave, the HUD's candle counter at the one left in the bag).
 route_scenario(into_cave 6_cave 0_glimmer_cave 4 27 "\n      0_glimmer_cave c_Map visible" "Coin=\"1\""
   "frame=candleeffect\\.png" "Candle_amount c_InterfaceLabel visible [^\n]*\"1\"")
+# The light fails: both candles burn down in the cave, the death popup's revive is more than the one
+# coin left, and given up, the darkness brings the hero out to the cave's mouth (66,14) with his
+# health untouched; no death is counted, the pages of the cave and of the low light were seen.
+route_scenario(cave_darkness 7_cave_dark mainmap 66 14 "Coin=\"1\"" "Hp=\"90\"" "Death=\"0\""
+  "\nowned:[^\n]* 603=0[ \n]" "\ntutorials:[^\n]* 6 14[ \n]" "\n      mainmap c_Map visible"
+  "Died Label hidden [^\n]*\"Your light went out\.\"")
 # Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
 # without buying, pushes against it and stays on the vale (the save still holds the last map change,
 # the trading post's door).
