@@ -4,7 +4,7 @@
 # of each part runs the parts up to it and reads the save the run left: after each change of map it
 # holds the new map and the tile the hero arrived on. The runs draw from a fixed seed: monsters
 # wander where the route walks, and one standing in the way holds the hero up.
-set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark)
+set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal)
 set(route_text "")
 foreach(part ${route_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
@@ -50,6 +50,31 @@ route_scenario(into_cave 6_cave 0_glimmer_cave 4 27 "\n      0_glimmer_cave c_Ma
 route_scenario(cave_darkness 7_cave_dark mainmap 66 14 "Coin=\"1\"" "Hp=\"90\"" "Death=\"0\""
   "\nowned:[^\n]* 603=0[ \n]" "\ntutorials:[^\n]* 6 14[ \n]" "\n      mainmap c_Map visible"
   "Died Label hidden [^\n]*\"Your light went out\.\"")
+# The journal's Story and Letter buttons: the chapter card and the grandfather's letter, each read
+# and closed, back to the game at the cave's mouth (the journal saves nothing).
+route_scenario(journal_story_and_letter 8_journal mainmap 66 14 "\n      mainmap c_Map visible")
+# The same run stopped a second and a half into the card (its number and title faded in, the
+# journal gone), and two seconds into the letter (its one page, the close button).
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_8_journal.script journal_text)
+foreach(cut "chapter;The card fades in" "letter;The letter is read")
+  list(GET cut 0 screen)
+  list(GET cut 1 marker)
+  string(FIND "${journal_text}" "# ${marker}" at)
+  string(SUBSTRING "${journal_text}" 0 ${at} cut_text)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_journal_${screen}.script "${cut_text}+90 key_up Z\n")
+endforeach()
+vantor_scenario(route_chapter_card
+  ARGS --backend null --seed 1 --script ${R}_journal_chapter.script --dump-tree
+  RC 0
+  EXPECT "\n    chapter c_Chapter visible" "Chapter_title c_InterfaceLabel visible [^\n]*opacity=25[0-5] [^\n]*\"Chapter 1\""
+         "Chapter_text c_InterfaceLabel visible [^\n]*opacity=25[0-5] [^\n]*\"The Waking Stones\""
+  REJECT "scenario: wait" "\n    menuquest c_MenuQuest")
+vantor_scenario(route_grandfathers_letter
+  ARGS --backend null --seed 1 --script ${R}_journal_letter.script --dump-tree
+  RC 0
+  EXPECT "\n    letter c_Letters visible" "\n      close c_InterfaceTouch visible"
+         "\n      Text c_InterfaceLabel visible [^\n]*\"My dear, if you read this"
+  REJECT "scenario: wait" "\n    menuquest c_MenuQuest")
 # Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
 # without buying, pushes against it and stays on the vale (the save still holds the last map change,
 # the trading post's door).
