@@ -4,7 +4,7 @@
 # of each part runs the parts up to it and reads the save the run left: after each change of map it
 # holds the new map and the tile the hero arrived on. The runs draw from a fixed seed: monsters
 # wander where the route walks, and one standing in the way holds the hero up.
-set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal)
+set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal 9_quit 9b_continue)
 set(route_text "")
 foreach(part ${route_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
@@ -75,6 +75,41 @@ vantor_scenario(route_grandfathers_letter
   EXPECT "\n    letter c_Letters visible" "\n      close c_InterfaceTouch visible"
          "\n      Text c_InterfaceLabel visible [^\n]*\"My dear, if you read this"
   REJECT "scenario: wait" "\n    menuquest c_MenuQuest")
+# Quit by the pause popup: the game saved, the title shown over the hidden game. Then Continue, in
+# the same run and in a new process on the folder the quit left: the game is back as it was saved.
+# Each comparison holds the save read back and the game scene's key lines (the map shown, level,
+# experience, gold, day, candles and hearts on the HUD) up against those at the title.
+set(route_log ${CMAKE_CURRENT_BINARY_DIR}/route_runs)
+vantor_scenario(route_quit_to_title
+  ARGS --backend null --seed 1 --script ${R}_9_quit.script --dump-tree --summary
+  READ_SAVE RC 0 LOG ${route_log}/quit.txt
+  EXPECT "\n    mainmenu c_MainMenu visible" "\n    game c_Game hidden" "CurrentMap=\"mainmap\"" "PlayerPosX=\"66\""
+         "PlayerPosY=\"14\"" "Coin=\"1\"" "Hp=\"90\"" "--- saved \\(exit 0\\)"
+  REJECT "scenario: wait" "\n    paused c_Pause")
+vantor_scenario(route_continue_in_the_same_run
+  ARGS --backend null --seed 1 --script ${R}_9b_continue.script --dump-tree --summary
+  READ_SAVE RC 0 LOG ${route_log}/continued.txt
+  EXPECT "\n    game c_Game visible" "\n      mainmap c_Map visible" "--- saved \\(exit 0\\)"
+  REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
+vantor_scenario(route_continue_in_a_new_process
+  SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_route_quit_to_title/save.db
+  ARGS --backend null --seed 1 --script ${S}/continue_to_game.script --dump-tree
+  READ_SAVE RC 0 LOG ${route_log}/reopened.txt
+  EXPECT "\n    game c_Game visible" "\n      mainmap c_Map visible" "--- saved \\(exit 0\\)"
+  REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
+set(route_keys "\n      [^ \n]+ c_Map [^\n]*"
+  "\n        (Level|Exp|Gold_amount|Day|Candle_amount) c_InterfaceLabel [^\n]*"
+  "\n        heart[0-9]+ c_InterfaceTouch [^\n]*")
+foreach(run continued reopened)
+  add_test(NAME scenario_route_${run}_as_saved
+    COMMAND ${CMAKE_COMMAND} -DFIRST=${route_log}/quit.txt -DSECOND=${route_log}/${run}.txt "-DKEYS=${route_keys}"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/CompareRuns.cmake)
+  set_tests_properties(scenario_route_${run}_as_saved PROPERTIES LABELS scenario FIXTURES_REQUIRED "route_quit;route_${run}")
+endforeach()
+set_tests_properties(scenario_route_quit_to_title PROPERTIES FIXTURES_SETUP route_quit)
+set_tests_properties(scenario_route_continue_in_the_same_run PROPERTIES FIXTURES_SETUP route_continued)
+set_tests_properties(scenario_route_continue_in_a_new_process PROPERTIES FIXTURES_SETUP route_reopened
+                     FIXTURES_REQUIRED route_quit)
 # Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
 # without buying, pushes against it and stays on the vale (the save still holds the last map change,
 # the trading post's door).
