@@ -4,7 +4,8 @@
 # of each part runs the parts up to it and reads the save the run left: after each change of map it
 # holds the new map and the tile the hero arrived on. The runs draw from a fixed seed: monsters
 # wander where the route walks, and one standing in the way holds the hero up.
-set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal 9_quit 9b_continue)
+set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal 9_quit 9b_continue 10_tobin
+                11_puddle_and_bed 12_third_slime)
 set(route_text "")
 foreach(part ${route_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
@@ -110,6 +111,16 @@ set_tests_properties(scenario_route_quit_to_title PROPERTIES FIXTURES_SETUP rout
 set_tests_properties(scenario_route_continue_in_the_same_run PROPERTIES FIXTURES_SETUP route_continued)
 set_tests_properties(scenario_route_continue_in_a_new_process PROPERTIES FIXTURES_SETUP route_reopened
                      FIXTURES_REQUIRED route_quit)
+# Gold is earned on the continued game: a slime met on the way, Tobin's task of four branches done
+# for the axe (saved with the quest), his next words heard. Then the slime in its puddle, a sleep
+# in his bed into the night, healed (saved at the house door on the way out), and a third slime in
+# the meadow by night: Tobin's task of three slimes done (saved with it), the hero at level 2.
+route_scenario(tobin_gives_the_axe 10_tobin mainmap 34 30 "\nquests: [^\n]* 830 831 832\n" "\nowned: [^\n]* 200=0 [^\n]*617=1"
+  "\nkilled: 1=1\n" "Gold_amount c_InterfaceLabel visible [^\n]*\"2\"")
+route_scenario(puddle_and_bed 11_puddle_and_bed mainmap 30 23 "Hp=\"90\"" "\nkilled: 1=2\n" "Coin=\"3\""
+  "\nconditions: 0 ")
+route_scenario(third_slime 12_third_slime mainmap 34 30 "\nquests: [^\n]* 832 833 834\n" "Level=\"2\""
+  "Level c_InterfaceLabel visible [^\n]*\"2\"" "Gold_amount c_InterfaceLabel visible [^\n]*\"4\"")
 # Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
 # without buying, pushes against it and stays on the vale (the save still holds the last map change,
 # the trading post's door).
