@@ -1,11 +1,13 @@
 # The demo's route on the null backend, from the title in a fresh save folder: a new game, through the
-# house door and back, into the trading post for two candles and a rod from Wenna and back out, and
-# into the dark cave by candlelight. The route's script comes in parts (scripts/route); the scenario
+# house door and back, into the trading post for two candles and a rod from Wenna and back out, into
+# the dark cave by candlelight until the candles burn out and the hero wakes at its mouth, the
+# journal's chapter card and letter, a quit to the title and Continue, then the first coins earned
+# on the vale for Tobin's tasks. The route's script comes in parts (scripts/route); the scenario
 # of each part runs the parts up to it and reads the save the run left: after each change of map it
 # holds the new map and the tile the hero arrived on. The runs draw from a fixed seed: monsters
 # wander where the route walks, and one standing in the way holds the hero up.
-set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal 9_quit 9b_continue 10_tobin
-                11_puddle_and_bed 12_third_slime)
+set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal
+                9_quit 9b_continue 10_tobin 11_puddle_and_bed 12_third_slime)
 set(route_text "")
 foreach(part ${route_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
