@@ -3,7 +3,8 @@
 # together) and no REJECT regex may. With DROP the program runs on a copy of the built assets (ASSETS)
 # without those files; with RC its exit code must be that; with SCREENSHOT (a file) and
 # SCREENSHOT_SIZE (WxH) the run must have left a PNG of that size there. With SAVE_READER (the save
-# reader program) the save the run left is read back and its text is matched with the output.
+# reader program) the save the run left is read back and its text is matched with the output. With
+# LOG (a file) the whole text matched is also written there.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(SAVE)
@@ -46,6 +47,9 @@ if(SAVE_READER)
   execute_process(COMMAND ${EMULATOR} ${SAVE_READER} dump ${DIR}_read ${ASSETS}
     OUTPUT_VARIABLE saved ERROR_VARIABLE savedErr RESULT_VARIABLE savedRc TIMEOUT 60)
   string(APPEND all "--- saved (exit ${savedRc}) ---\n${saved}${savedErr}")
+endif()
+if(LOG)
+  file(WRITE ${LOG} "${all}")
 endif()
 set(failed "")
 foreach(re IN LISTS EXPECT)

@@ -1,10 +1,13 @@
 # The demo's route on the null backend, from the title in a fresh save folder: a new game, through the
-# house door and back, into the trading post for two candles and a rod from Wenna and back out, and
-# into the dark cave by candlelight. The route's script comes in parts (scripts/route); the scenario
+# house door and back, into the trading post for two candles and a rod from Wenna and back out, into
+# the dark cave by candlelight until the candles burn out and the hero wakes at its mouth, the
+# journal's chapter card and letter, a quit to the title and Continue, then the first coins earned
+# on the vale for Tobin's tasks. The route's script comes in parts (scripts/route); the scenario
 # of each part runs the parts up to it and reads the save the run left: after each change of map it
 # holds the new map and the tile the hero arrived on. The runs draw from a fixed seed: monsters
 # wander where the route walks, and one standing in the way holds the hero up.
-set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave)
+set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal
+                9_quit 9b_continue 10_tobin 11_puddle_and_bed 12_third_slime)
 set(route_text "")
 foreach(part ${route_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
@@ -44,6 +47,82 @@ route_scenario(out_of_trading_post 5_post_out mainmap 42 28 "Coin=\"1\"")
 # over the dark cave, the HUD's candle counter at the one left in the bag).
 route_scenario(into_cave 6_cave 0_glimmer_cave 4 27 "\n      0_glimmer_cave c_Map visible" "Coin=\"1\""
   "frame=candleeffect\\.png" "Candle_amount c_InterfaceLabel visible [^\n]*\"1\"")
+# The light fails: both candles burn down in the cave, the death popup's revive is more than the one
+# coin left, and given up, the darkness brings the hero out to the cave's mouth (66,14) with his
+# health untouched; no death is counted, the pages of the cave and of the low light were seen.
+route_scenario(cave_darkness 7_cave_dark mainmap 66 14 "Coin=\"1\"" "Hp=\"90\"" "Death=\"0\""
+  "\nowned:[^\n]* 603=0[ \n]" "\ntutorials:[^\n]* 6 14[ \n]" "\n      mainmap c_Map visible"
+  "Died Label hidden [^\n]*\"Your light went out\.\"")
+# The journal's Story and Letter buttons: the chapter card and the grandfather's letter, each read
+# and closed, back to the game at the cave's mouth (the journal saves nothing).
+route_scenario(journal_story_and_letter 8_journal mainmap 66 14 "\n      mainmap c_Map visible")
+# The same run stopped a second and a half into the card (its number and title faded in, the
+# journal gone), and two seconds into the letter (its one page, the close button).
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_8_journal.script journal_text)
+foreach(cut "chapter;The card fades in" "letter;The letter is read")
+  list(GET cut 0 screen)
+  list(GET cut 1 marker)
+  string(FIND "${journal_text}" "# ${marker}" at)
+  string(SUBSTRING "${journal_text}" 0 ${at} cut_text)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_journal_${screen}.script "${cut_text}+90 key_up Z\n")
+endforeach()
+vantor_scenario(route_chapter_card
+  ARGS --backend null --seed 1 --script ${R}_journal_chapter.script --dump-tree
+  RC 0
+  EXPECT "\n    chapter c_Chapter visible" "Chapter_title c_InterfaceLabel visible [^\n]*opacity=25[0-5] [^\n]*\"Chapter 1\""
+         "Chapter_text c_InterfaceLabel visible [^\n]*opacity=25[0-5] [^\n]*\"The Waking Stones\""
+  REJECT "scenario: wait" "\n    menuquest c_MenuQuest")
+vantor_scenario(route_grandfathers_letter
+  ARGS --backend null --seed 1 --script ${R}_journal_letter.script --dump-tree
+  RC 0
+  EXPECT "\n    letter c_Letters visible" "\n      close c_InterfaceTouch visible"
+         "\n      Text c_InterfaceLabel visible [^\n]*\"My dear, if you read this"
+  REJECT "scenario: wait" "\n    menuquest c_MenuQuest")
+# Quit by the pause popup: the game saved, the title shown over the hidden game. Then Continue, in
+# the same run and in a new process on the folder the quit left: the game is back as it was saved.
+# Each comparison holds the save read back and the game scene's key lines (the map shown, level,
+# experience, gold, day, candles and hearts on the HUD) up against those at the title.
+set(route_log ${CMAKE_CURRENT_BINARY_DIR}/route_runs)
+vantor_scenario(route_quit_to_title
+  ARGS --backend null --seed 1 --script ${R}_9_quit.script --dump-tree --summary
+  READ_SAVE RC 0 LOG ${route_log}/quit.txt
+  EXPECT "\n    mainmenu c_MainMenu visible" "\n    game c_Game hidden" "CurrentMap=\"mainmap\"" "PlayerPosX=\"66\""
+         "PlayerPosY=\"14\"" "Coin=\"1\"" "Hp=\"90\"" "--- saved \\(exit 0\\)"
+  REJECT "scenario: wait" "\n    paused c_Pause")
+vantor_scenario(route_continue_in_the_same_run
+  ARGS --backend null --seed 1 --script ${R}_9b_continue.script --dump-tree --summary
+  READ_SAVE RC 0 LOG ${route_log}/continued.txt
+  EXPECT "\n    game c_Game visible" "\n      mainmap c_Map visible" "--- saved \\(exit 0\\)"
+  REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
+vantor_scenario(route_continue_in_a_new_process
+  SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_route_quit_to_title/save.db
+  ARGS --backend null --seed 1 --script ${S}/continue_to_game.script --dump-tree
+  READ_SAVE RC 0 LOG ${route_log}/reopened.txt
+  EXPECT "\n    game c_Game visible" "\n      mainmap c_Map visible" "--- saved \\(exit 0\\)"
+  REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
+set(route_keys "\n      [^ \n]+ c_Map [^\n]*"
+  "\n        (Level|Exp|Gold_amount|Day|Candle_amount) c_InterfaceLabel [^\n]*"
+  "\n        heart[0-9]+ c_InterfaceTouch [^\n]*")
+foreach(run continued reopened)
+  add_test(NAME scenario_route_${run}_as_saved
+    COMMAND ${CMAKE_COMMAND} -DFIRST=${route_log}/quit.txt -DSECOND=${route_log}/${run}.txt "-DKEYS=${route_keys}"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/CompareRuns.cmake)
+  set_tests_properties(scenario_route_${run}_as_saved PROPERTIES LABELS scenario FIXTURES_REQUIRED "route_quit;route_${run}")
+endforeach()
+set_tests_properties(scenario_route_quit_to_title PROPERTIES FIXTURES_SETUP route_quit)
+set_tests_properties(scenario_route_continue_in_the_same_run PROPERTIES FIXTURES_SETUP route_continued)
+set_tests_properties(scenario_route_continue_in_a_new_process PROPERTIES FIXTURES_SETUP route_reopened
+                     FIXTURES_REQUIRED route_quit)
+# Gold is earned on the continued game: a slime met on the way, Tobin's task of four branches done
+# for the axe (saved with the quest), his next words heard. Then the slime in its puddle, a sleep
+# in his bed into the night, healed (saved at the house door on the way out), and a third slime in
+# the meadow by night: Tobin's task of three slimes done (saved with it), the hero at level 2.
+route_scenario(tobin_gives_the_axe 10_tobin mainmap 34 30 "\nquests: [^\n]* 830 831 832\n" "\nowned: [^\n]* 200=0 [^\n]*617=1"
+  "\nkilled: 1=1\n" "Gold_amount c_InterfaceLabel visible [^\n]*\"2\"")
+route_scenario(puddle_and_bed 11_puddle_and_bed mainmap 30 23 "Hp=\"90\"" "\nkilled: 1=2\n" "Coin=\"3\""
+  "\nconditions: 0 ")
+route_scenario(third_slime 12_third_slime mainmap 34 30 "\nquests: [^\n]* 832 833 834\n" "Level=\"2\""
+  "Level c_InterfaceLabel visible [^\n]*\"2\"" "Gold_amount c_InterfaceLabel visible [^\n]*\"4\"")
 # Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
 # without buying, pushes against it and stays on the vale (the save still holds the last map change,
 # the trading post's door).
