@@ -7,7 +7,8 @@
 # holds the new map and the tile the hero arrived on. The runs draw from a fixed seed: monsters
 # wander where the route walks, and one standing in the way holds the hero up.
 set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal
-                9_quit 9b_continue 10_tobin 11_puddle_and_bed 12_third_slime)
+                9_quit 9b_continue 10_tobin 11_puddle_and_bed 12_third_slime
+                13_puddle_coins)
 set(route_text "")
 foreach(part ${route_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
@@ -123,6 +124,10 @@ route_scenario(puddle_and_bed 11_puddle_and_bed mainmap 30 23 "Hp=\"90\"" "\nkil
   "\nconditions: 0 ")
 route_scenario(third_slime 12_third_slime mainmap 34 30 "\nquests: [^\n]* 832 833 834\n" "Level=\"2\""
   "Level c_InterfaceLabel visible [^\n]*\"2\"" "Gold_amount c_InterfaceLabel visible [^\n]*\"4\"")
+# The seeds' price earned: the puddle's slime, back after its two minutes, falls twice more (the
+# kill saves the tile he struck it from); six gold, his health low.
+route_scenario(puddle_coins 13_puddle_coins mainmap 50 32 "Coin=\"6\"" "\nkilled: 1=5\n"
+  "Gold_amount c_InterfaceLabel visible [^\n]*\"6\"")
 # Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
 # without buying, pushes against it and stays on the vale (the save still holds the last map change,
 # the trading post's door).
