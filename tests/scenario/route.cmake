@@ -8,7 +8,7 @@
 # wander where the route walks, and one standing in the way holds the hero up.
 set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal
                 9_quit 9b_continue 10_tobin 11_puddle_and_bed 12_third_slime
-                13_puddle_coins)
+                13_puddle_coins 14_seeds 15_fern)
 set(route_text "")
 foreach(part ${route_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
@@ -128,6 +128,11 @@ route_scenario(third_slime 12_third_slime mainmap 34 30 "\nquests: [^\n]* 832 83
 # kill saves the tile he struck it from); six gold, his health low.
 route_scenario(puddle_coins 13_puddle_coins mainmap 50 32 "Coin=\"6\"" "\nkilled: 1=5\n"
   "Gold_amount c_InterfaceLabel visible [^\n]*\"6\"")
+# Two turnip seeds from Wenna for the six (their tutorial page seen), back out on the lane.
+route_scenario(turnip_seeds 14_seeds mainmap 42 28 "Coin=\"0\"" "\nowned:[^\n]* 35=2[ \n]"
+  "\ntutorials:[^\n]* 15 ")
+# Fern, beside her garden, gives her watering can, full (saved with her first words).
+route_scenario(ferns_can 15_fern mainmap 22 25 "\nquests: [^\n]* 850\n" "\nowned:[^\n]* 612=1[ \n]")
 # Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
 # without buying, pushes against it and stays on the vale (the save still holds the last map change,
 # the trading post's door).
