@@ -8,7 +8,7 @@
 # wander where the route walks, and one standing in the way holds the hero up.
 set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal
                 9_quit 9b_continue 10_tobin 11_puddle_and_bed 12_third_slime
-                13_puddle_coins 14_seeds 15_fern)
+                13_puddle_coins 14_seeds 15_fern 16_planting 17_harvest 18_revive)
 set(route_text "")
 foreach(part ${route_parts})
   set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
@@ -133,6 +133,22 @@ route_scenario(turnip_seeds 14_seeds mainmap 42 28 "Coin=\"0\"" "\nowned:[^\n]* 
   "\ntutorials:[^\n]* 15 ")
 # Fern, beside her garden, gives her watering can, full (saved with her first words).
 route_scenario(ferns_can 15_fern mainmap 22 25 "\nquests: [^\n]* 850\n" "\nowned:[^\n]* 612=1[ \n]")
+# Two beds planted, (23,26) and then (24,26) with the can filled again at the well's bucket (the
+# filling saves at (25,31): one seed left, the can full); both show the turnip's first stage.
+route_scenario(two_beds 16_planting mainmap 25 31 "\nowned:[^\n]* 35=1 [^\n]*612=1[ \n]"
+  "\ntutorials:[^\n]* 12 "
+  "\n            tile_2901 c_Tile visible pos=1472,-1664 [^\n]*frame=seed_36_0\\.png"
+  "\n            tile_2901 c_Tile visible pos=1536,-1664 [^\n]*frame=seed_36_0\\.png")
+# A minute later both turnips are picked and handed to Fern: her task done, 26 gold paid (saved
+# with the quest beside her), the beds empty again.
+route_scenario(first_harvest 17_harvest mainmap 22 25 "\nquests: [^\n]* 850 851\n" "Coin=\"26\""
+  "\nowned:[^\n]* 35=0 36=0 " "Gold_amount c_InterfaceLabel visible [^\n]*\"26\""
+  "\n            tile_2901 c_Tile visible pos=1472,-1664 [^\n]*frame=2901\\.png")
+# Felled by the puddle's slime, he pays the death popup's revive: 15 gold gone, the death counted,
+# and he walks on from where he fell home into his house (saved there with the 11 gold left and
+# his health full).
+route_scenario(paid_revive 18_revive 0_house1 7 12 "Coin=\"11\"" "Death=\"1\"" "Hp=\"90\""
+  "Gold_amount c_InterfaceLabel visible [^\n]*\"11\"" "\n      0_house1 c_Map visible")
 # Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
 # without buying, pushes against it and stays on the vale (the save still holds the last map change,
 # the trading post's door).
