@@ -1020,6 +1020,9 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
     m->cutBatches(list, use16);
     m->uploadBatches(list, use16);
     Impl::DrawPass(*m, m_stats, list, surface, viewport, use16).run();
+    // A target's drawing is sent off at once: its pixels are wanted next (read back or drawn from),
+    // and the driver can draw them while the caller prepares for that.
+    if (!surface.window && !list.commands.empty()) glFlush();
     m->checkErrors("render");
     saved.restore();
 }
