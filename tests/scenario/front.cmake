@@ -53,3 +53,16 @@ vantor_scenario(front_challenge_girl
          "ChallengeLevel=\"1\"" "Hardcore=\"false\"" "Sexe=\"1\"" "Body=\"2\"" "GameNumber=\"2\""
          "image1 c_InterfaceTouch visible [^\n]*frame=preintro_1.png"
   REJECT "scenario: wait")
+
+# The pause in play: the HUD's pause button opens it over the game; its "Settings" opens the game's
+# settings over it (the music switched off there is saved), the back key returns to the pause,
+# "Resume" to the game, and its last button saves and returns to the title.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/front_pause.script front_pause_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/front_pause.script)
+vantor_scenario(front_pause_settings
+  SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_route_out_of_house/save.db
+  ARGS --backend null --seed 1 --script ${S}/front_pause.script --dump-tree
+  READ_SAVE RC 0
+  EXPECT "\n    mainmenu c_MainMenu visible" "MusicOn=\"false\"" "CurrentMap=\"mainmap\""
+  REJECT "scenario: wait" "\n    paused c_Pause" "\n    gamesettings c_MainSettings")
+set_tests_properties(scenario_front_pause_settings PROPERTIES FIXTURES_REQUIRED story_route_save)

@@ -44,3 +44,23 @@ vantor_scenario(journal_reload
          "\n      QuestMark c_InterfaceTouch visible"
   REJECT "scenario: wait" "\n        menu_item2 c_InterfaceLabel visible")
 set_tests_properties(scenario_journal_reload PROPERTIES FIXTURES_REQUIRED journal_save)
+
+# The quest map of an active quest: the hero, on the path above Haskel with the route's game, takes
+# the raft task from him and opens it from the journal: the map shows the dock's place (the quest's
+# location) and Haskel, its giver.
+set(journal_haskel_save ${CMAKE_CURRENT_BINARY_DIR}/journal_haskel_start)
+add_test(NAME scenario_journal_haskel_start
+  COMMAND story_save ${CMAKE_CURRENT_BINARY_DIR}/save_route_out_of_house ${journal_haskel_save} ${VANTOR_ASSET_DIR}
+          PlayerPosX=46 PlayerPosY=53)
+set_tests_properties(scenario_journal_haskel_start PROPERTIES FIXTURES_REQUIRED story_route_save
+                     FIXTURES_SETUP journal_haskel_save LABELS scenario)
+vantor_scenario(journal_questmap
+  SAVE ${journal_haskel_save}/save.db
+  ARGS --backend null --seed 1 --script ${S}/journal_questmap.script --dump-tree
+  RC 0
+  EXPECT "\n    detailquest c_MenuQuestDetail hidden"
+         "\n      menu_Title c_InterfaceLabel [^\n]*\"A raft of your own\""
+         "\n    questmap c_QuestMap visible"
+         "c_Sprite visible [^\n]*frame=MapLocation_2\\.png" "c_Sprite visible [^\n]*frame=npc_haskel_face\\.png"
+  REJECT "scenario: wait")
+set_tests_properties(scenario_journal_questmap PROPERTIES FIXTURES_REQUIRED journal_haskel_save)
