@@ -776,6 +776,14 @@ const CodeName kCodeNames[] = {
     {CodeName::Image, "npc_background"}, {CodeName::Image, "TreasureMapHelp"}, {CodeName::Image, "checkbox_filled"},
     {CodeName::Image, "checkbox_empty"}, {CodeName::Text, "code_56"}, {CodeName::Text, "code_79"},
     {CodeName::Text, "Interface_29"},
+    // the raft under the hero in each pose aboard (left is right mirrored), its pole's sound; the HUD's
+    // new item, missing vehicle and waking stone
+    {CodeName::Image, "Arret_Droit_Raft"}, {CodeName::Image, "Arret_Devant_Raft"},
+    {CodeName::Image, "Arret_Arriere_Raft"}, {CodeName::Image, "Marche_Droit_Raft"},
+    {CodeName::Image, "Marche_Devant_Raft"}, {CodeName::Image, "Marche_Arriere_Raft"},
+    {CodeName::Image, "Attack_Droit_Raft"}, {CodeName::Image, "Attack_Devant_Raft"},
+    {CodeName::Image, "Attack_Arriere_Raft"}, {CodeName::Sound, "sound_sail"},
+    {CodeName::Text, "code_8"}, {CodeName::Text, "code_33"}, {CodeName::Text, "code_60"},
 };
 
 class ShippedAssets : public ::testing::Test {
