@@ -1,8 +1,8 @@
 // Turns the save one scenario left into the start of another: the same game with a few values
 // changed, as a player could have reached them.
 //   story_save <from folder> <to folder> <asset folder> <name>=<value>...
-// Names: Hp, Coin, PlayerPosX, PlayerPosY (numbers), CurrentMap (a map name), seen (a tutorial id
-// marked seen).
+// Names: Hp, Coin, PlayerPosX, PlayerPosY (numbers), GameIsComplete (0 or 1), CurrentMap (a map
+// name), seen (a tutorial id marked seen), own (an object id of which one more is owned).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +37,8 @@ bool apply(c_UserData& u, const std::string& setting) {
     else if (name == "Coin") u.Coin = v;
     else if (name == "PlayerPosX") u.PlayerPosX = v;
     else if (name == "PlayerPosY") u.PlayerPosY = v;
+    else if (name == "GameIsComplete" && (v == 0 || v == 1)) u.GameIsComplete = v == 1;
+    else if (name == "own" && v >= 0 && v < BigData::kObjects) u.AddInventory(v, 1, true);
     else if (name == "seen" && v >= 0 && v < BigData::kTutorials) u.m_BigData.m_TutorialSeen[v] = 1;
     else return false;
     return true;

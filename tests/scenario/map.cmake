@@ -16,8 +16,24 @@ vantor_scenario(map_pin_reloaded
   RC 0
   EXPECT " fullmap c_FullMap visible" "MapBackground c_InterfaceTouch visible" "frame=pin_0.png"
          "frame=mypos.png"
-  REJECT "scenario: wait")
+  REJECT "scenario: wait" "frame=secret_location")
 set_tests_properties(scenario_map_pin_reloaded PROPERTIES FIXTURES_REQUIRED map_pin_save)
+
+# The same game completed and continued in the glimmer cave with a candle: its full map marks the
+# moss the cave keeps secret, by the south wall, once the cave has put it down.
+set(map_secret_save ${CMAKE_CURRENT_BINARY_DIR}/map_secret_start)
+add_test(NAME scenario_map_secret_start
+  COMMAND story_save ${CMAKE_CURRENT_BINARY_DIR}/save_map_pin_added ${map_secret_save} ${VANTOR_ASSET_DIR}
+          GameIsComplete=1 own=603 CurrentMap=0_glimmer_cave PlayerPosX=10 PlayerPosY=20)
+set_tests_properties(scenario_map_secret_start PROPERTIES FIXTURES_REQUIRED map_pin_save
+                     FIXTURES_SETUP map_secret_save LABELS scenario)
+vantor_scenario(map_secret_marked
+  SAVE ${map_secret_save}/save.db
+  ARGS --backend null --seed 1 --script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/map_pin_reload.script --dump-tree
+  RC 0
+  EXPECT " fullmap c_FullMap visible" "\n      0_glimmer_cave c_Map visible" "frame=secret_location.png"
+  REJECT "scenario: wait")
+set_tests_properties(scenario_map_secret_marked PROPERTIES FIXTURES_REQUIRED map_secret_save)
 
 # Both the house's waystone woken and the teleport map: the islet's stone, asleep, is not travelled
 # to; the awake one is, for free from the stone itself.

@@ -57,7 +57,8 @@ struct ProgramInfo {
 
 struct TargetInfo {
     GLuint fbo = 0;
-    GLuint depthStencil = 0;
+    GLuint depthStencil = 0;     // 0 until a list drawn into the target clips
+    bool stencilRefused = false;  // the driver would not attach one: clips draw unclipped
     TextureHandle texture = 0;
     int width = 0, height = 0;
 };
@@ -202,6 +203,7 @@ struct GlRenderer::Impl {
     int windowWidth = 0, windowHeight = 0;
     int windowStencilBits = 8;
     bool windowStencilDirty = true;  // a swap leaves the back buffer's stencil undefined
+    bool packedDepthStencil = false;
     bool ready = false;
 
     std::vector<uint16_t> shortIndices;
@@ -235,7 +237,9 @@ struct GlRenderer::Impl {
     // uploaded, then the draws themselves.
     struct Surface;
     class DrawPass;
-    bool surfaceOf(TargetHandle target, Surface& out);
+    bool surfaceOf(TargetHandle target, const DrawList& list, Surface& out);
+    // Gives the target its stencil buffer, cleared, when it has none yet; false when it cannot.
+    bool attachStencil(TargetInfo& t);
     void beginSurface(const Surface& s, bool clear, const Color4F& clearColor);
     void cutBatches(const DrawList& list, bool use16);
     void cutWholePiece(const DrawList& list, const DrawCommand& c);
@@ -331,6 +335,7 @@ bool GlRenderer::init(std::string* error) {
     bool es3 = std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3' && version[10] <= '9';
     m_uintIndices = es3 || hasExtension(extensions, "GL_OES_element_index_uint");
     m_packedDepthStencil = es3 || hasExtension(extensions, "GL_OES_packed_depth_stencil");
+    m->packedDepthStencil = m_packedDepthStencil;
 
     GLint maxTex = 0, maxRb = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
@@ -494,11 +499,12 @@ TargetHandle GlRenderer::createTarget(TextureHandle texture, int width, int heig
     if (width != w || height != h)
         logAt(LogLevel::Debug, "gl: render target asked %dx%d, its texture is %dx%d", width, height, w, h);
 
-    GLint prevFbo = 0, prevRb = 0;
+    GLint prevFbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &prevRb);
     m->drainErrors("before render target");
 
+    // The stencil comes with the first list that clips (Impl::attachStencil): a picture drawn
+    // without clips, such as a whole map, need not allocate and clear one as large as itself.
     TargetInfo t;
     t.texture = texture;
     t.width = w;
@@ -506,39 +512,8 @@ TargetHandle GlRenderer::createTarget(TextureHandle texture, int width, int heig
     glGenFramebuffers(1, &t.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->second.id, 0);
-
-    auto attach = [&](GLenum format, bool withDepth) {
-        glGenRenderbuffers(1, &t.depthStencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.depthStencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
-        if (glGetError() == GL_NO_ERROR) {
-            if (withDepth)
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                          t.depthStencil);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
-            if (withDepth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-        }
-        glDeleteRenderbuffers(1, &t.depthStencil);
-        t.depthStencil = 0;
-        return false;
-    };
-    bool complete =
-        (m_packedDepthStencil && attach(GL_DEPTH24_STENCIL8_OES, true)) || attach(GL_STENCIL_INDEX8, false);
-    if (complete) {
-        // A new renderbuffer holds anything; clipping relies on the stencil starting at zero.
-        GLint prevMask = 0, prevClear = 0;
-        glGetIntegerv(GL_STENCIL_WRITEMASK, &prevMask);
-        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &prevClear);
-        glStencilMask(0xFF);
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT | (m_packedDepthStencil ? GL_DEPTH_BUFFER_BIT : 0));
-        glStencilMask(static_cast<GLuint>(prevMask));
-        glClearStencil(prevClear);
-    }
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prevFbo));
-    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(prevRb));
     if (!complete) {
         logAt(LogLevel::Warning, "gl: render target of %dx%d is incomplete", w, h);
         glDeleteFramebuffers(1, &t.fbo);
@@ -548,6 +523,53 @@ TargetHandle GlRenderer::createTarget(TextureHandle texture, int width, int heig
     TargetHandle handle = newHandle();
     m->targets[handle] = t;
     return handle;
+}
+
+bool GlRenderer::Impl::attachStencil(TargetInfo& t) {
+    if (t.depthStencil) return true;
+    if (t.stencilRefused) return false;
+    GLint prevFbo = 0, prevRb = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &prevRb);
+    drainErrors("before stencil");
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    auto attach = [&](GLenum format, bool withDepth) {
+        glGenRenderbuffers(1, &t.depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, t.width, t.height);
+        if (glGetError() == GL_NO_ERROR) {
+            if (withDepth)
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+            if (withDepth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        }
+        glDeleteRenderbuffers(1, &t.depthStencil);
+        t.depthStencil = 0;
+        return false;
+    };
+    const bool complete =
+        (packedDepthStencil && attach(GL_DEPTH24_STENCIL8_OES, true)) || attach(GL_STENCIL_INDEX8, false);
+    if (complete) {
+        // A new renderbuffer holds anything; clipping relies on the stencil starting at zero.
+        GLint prevMask = 0, prevClear = 0;
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &prevMask);
+        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &prevClear);
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT | (packedDepthStencil ? GL_DEPTH_BUFFER_BIT : 0));
+        glStencilMask(static_cast<GLuint>(prevMask));
+        glClearStencil(prevClear);
+    } else {
+        t.stencilRefused = true;
+        warnOnce("targetstencil", "a render target of " + std::to_string(t.width) + "x" + std::to_string(t.height) +
+                                      " cannot have a stencil buffer; its clipped nodes draw unclipped");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prevFbo));
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(prevRb));
+    checkErrors("render target stencil");
+    return complete;
 }
 
 void GlRenderer::destroyTarget(TargetHandle target) {
@@ -568,7 +590,7 @@ struct GlRenderer::Impl::Surface {
     bool window = true;
 };
 
-bool GlRenderer::Impl::surfaceOf(TargetHandle target, Surface& out) {
+bool GlRenderer::Impl::surfaceOf(TargetHandle target, const DrawList& list, Surface& out) {
     out = {static_cast<GLuint>(windowFbo), windowWidth, windowHeight, windowStencilBits, true};
     if (target == 0) return true;
     auto it = targets.find(target);
@@ -581,7 +603,11 @@ bool GlRenderer::Impl::surfaceOf(TargetHandle target, Surface& out) {
                  "render target " + std::to_string(target) + " lost its texture");
         return false;
     }
-    out = {it->second.fbo, it->second.width, it->second.height, 8, false};
+    TargetInfo& t = it->second;
+    const bool clips = std::any_of(list.commands.begin(), list.commands.end(),
+                                   [](const DrawCommand& c) { return c.type == DrawCommand::Type::ClipBegin; });
+    const bool stencil = t.depthStencil != 0 || (clips && attachStencil(t));
+    out = {t.fbo, t.width, t.height, stencil ? 8 : 0, false};
     return true;
 }
 
@@ -985,7 +1011,7 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
                         const Color4F& clearColor) {
     if (!m->ready || viewport.width <= 0 || viewport.height <= 0) return;
     Impl::Surface surface;
-    if (!m->surfaceOf(target, surface) || surface.width <= 0 || surface.height <= 0) return;
+    if (!m->surfaceOf(target, list, surface) || surface.width <= 0 || surface.height <= 0) return;
 
     SavedState saved;
     saved.save();
@@ -994,6 +1020,9 @@ void GlRenderer::render(const DrawList& list, TargetHandle target, const Viewpor
     m->cutBatches(list, use16);
     m->uploadBatches(list, use16);
     Impl::DrawPass(*m, m_stats, list, surface, viewport, use16).run();
+    // A target's drawing is sent off at once: its pixels are wanted next (read back or drawn from),
+    // and the driver can draw them while the caller prepares for that.
+    if (!surface.window && !list.commands.empty()) glFlush();
     m->checkErrors("render");
     saved.restore();
 }

@@ -9,6 +9,7 @@
 #include "core/c_Sprite.h"
 #include "game/c_ObjectList.h"
 #include "render/Image.h"
+#include "render/RenderQueue.h"
 #include "render/RenderTexture.h"
 #include "save/c_UserData.h"
 #include "world/c_Map.h"
@@ -110,7 +111,7 @@ public:
 
     // The node with its anchor at (x, y) picture units, scaled by `scale`.
     void Draw(vx::Node* n, float x, float y, float scale, vx::Vec2 anchor, bool fullOpacity) {
-        if (!n) return;
+        if (!n || !m_Queue) return;
         const vx::Vec2 pos = n->getPosition();
         const vx::Vec2 oldAnchor = n->getAnchorPoint();
         const float sx = n->getScaleX(), sy = n->getScaleY(), z = n->getGlobalZOrder();
@@ -122,7 +123,7 @@ public:
         n->vx::Node::setPosition(x * m_G.P / 96.0f, static_cast<float>(m_G.PictureHeight()) - y * m_G.P / 96.0f);
         n->setVisible(true);
         if (fullOpacity) n->setOpacity(255);
-        n->visit();
+        n->visit(*m_Queue, vx::Affine{});
         n->setOpacity(opacity);
         n->setVisible(visible);
         n->vx::Node::setPosition(pos.x, pos.y);
@@ -140,13 +141,42 @@ public:
         return s;
     }
 
+    // The queue of the target being drawn, taken once rather than at every node.
+    void Begin() { m_Queue = vx::RenderQueue::current(); }
+
 private:
     struct Release {
         void operator()(c_Sprite* s) const { s->release(); }
     };
     const s_MapPictureGeometry& m_G;
+    vx::RenderQueue* m_Queue = nullptr;
     std::map<std::string, std::unique_ptr<c_Sprite, Release>> m_Stand;
 };
+
+// The cells of a grid (row by row, sizeX a row) in the order the picture walks them: column by
+// column, top to bottom within a column. The grid is read row by row, as it lies in memory.
+// Cells outside the grid are null.
+std::vector<c_Tile*> ByColumn(const std::vector<c_Tile*>& grid, int sizeX, int sizeY, const s_MapPictureGeometry& g) {
+    const size_t H = static_cast<size_t>(g.H);
+    std::vector<c_Tile*> out(static_cast<size_t>(g.W) * H, nullptr);
+    const int columns = std::min(g.W, sizeX - g.L), rows = std::min(g.H, sizeY - g.T);
+    for (int r = 0; r < rows; ++r) {
+        const size_t row = static_cast<size_t>(g.T + r) * static_cast<size_t>(sizeX) + static_cast<size_t>(g.L);
+        for (int c = 0; c < columns && row + static_cast<size_t>(c) < grid.size(); ++c)
+            out[static_cast<size_t>(c) * H + static_cast<size_t>(r)] = grid[row + static_cast<size_t>(c)];
+    }
+    return out;
+}
+
+// A tile a few cells ahead of the one drawn: tiles lie row by row in memory and are drawn column by
+// column, so each would otherwise wait on memory.
+inline void Prefetch(const c_Tile* t) {
+    if (!t) return;
+    const char* p = reinterpret_cast<const char*>(t);
+    for (size_t at = 0; at < sizeof(c_Tile); at += 64) __builtin_prefetch(p + at);
+}
+
+constexpr size_t kPrefetchAhead = 8;
 
 }  // namespace
 
@@ -160,58 +190,58 @@ vx::Image* DrawMapPicture(c_Map& map, const s_MapPictureGeometry& g, const s_Map
     c_PictureDrawer drawer(g);
     const float tileScale = g.P / 32.0f;
     const vx::Vec2 centre(0.5f, 0.5f);
-    auto isExplored = [&](int column, int row) { return explored(column, row); };
+    const size_t H = static_cast<size_t>(g.H);
+    const std::vector<c_Tile*> base = ByColumn(map.tiles, map.sizeX, map.sizeY, g);
+    const std::vector<c_Tile*> upper = ByColumn(map.layer2, map.sizeX, map.sizeY, g);
 
     target->beginWithClear(0, 0, 0, 0);
-    for (int c = 0; c < g.W; ++c) {
-        for (int r = 0; r < g.H; ++r) {
-            c_Tile* tile = map.TileAt(g.L + c, g.T + r);
-            if (!tile) continue;
-            const std::string image = options.remapTiles ? PictureImageOfTile(tile->m_TileNumber) : std::string();
-            // The live tile keeps its own image: a stand-in shows the ground under a bridge.
-            vx::Node* shown = image.empty() ? static_cast<vx::Node*>(tile) : drawer.Stand(image);
-            drawer.Draw(shown, c * 96.0f + 48, r * 96.0f + 48, tileScale, centre, false);
+    drawer.Begin();
+    // The cells the later passes draw something on, found while the base pass has each tile at hand.
+    std::vector<uint32_t> withObject, withMonster, withTop;
+    for (size_t i = 0; i < base.size(); ++i) {
+        if (i + kPrefetchAhead < base.size()) Prefetch(base[i + kPrefetchAhead]);
+        c_Tile* tile = base[i];
+        if (!tile) continue;
+        const int c = static_cast<int>(i / H), r = static_cast<int>(i % H);
+        const std::string image = options.remapTiles ? PictureImageOfTile(tile->m_TileNumber) : std::string();
+        // The live tile keeps its own image: a stand-in shows the ground under a bridge.
+        vx::Node* shown = image.empty() ? static_cast<vx::Node*>(tile) : drawer.Stand(image);
+        drawer.Draw(shown, c * 96.0f + 48, r * 96.0f + 48, tileScale, centre, false);
+        if (!options.things) continue;
+        if (tile->m_Object) withObject.push_back(static_cast<uint32_t>(i));
+        if (tile->m_Monster) withMonster.push_back(static_cast<uint32_t>(i));
+        if (tile->m_SpecialInfo && tile->m_SpecialInfo->m_NPCSpriteTop) withTop.push_back(static_cast<uint32_t>(i));
+    }
+    for (uint32_t i : withObject) {
+        const int c = static_cast<int>(i / H), r = static_cast<int>(i % H);
+        const int column = g.L + c, row = g.T + r;
+        if (!explored(column, row)) continue;
+        c_MapObject* object = base[i]->m_Object;
+        if (object->m_ObjectType && object->m_ObjectType->hidden) continue;
+        drawer.Draw(object, c * 96.0f, r * 96.0f, tileScale, vx::Vec2(0, 1), true);
+        if (object->m_ObjectType && (object->m_ObjectType->offsetX || object->m_ObjectType->offsetY)) {
+            c_Tile* top = map.GetTileLayer2(column + object->m_ObjectType->offsetX, row + object->m_ObjectType->offsetY);
+            if (top && top->m_Object) drawer.Draw(top->m_Object, c * 96.0f, r * 96.0f, tileScale, vx::Vec2(0, 1), false);
         }
     }
-    if (options.things) {
-        for (int c = 0; c < g.W; ++c) {
-            for (int r = 0; r < g.H; ++r) {
-                const int column = g.L + c, row = g.T + r;
-                c_Tile* tile = map.TileAt(column, row);
-                if (!tile || !isExplored(column, row) || !tile->m_Object) continue;
-                c_MapObject* object = tile->m_Object;
-                if (object->m_ObjectType && object->m_ObjectType->hidden) continue;
-                drawer.Draw(object, c * 96.0f, r * 96.0f, tileScale, vx::Vec2(0, 1), true);
-                if (object->m_ObjectType && (object->m_ObjectType->offsetX || object->m_ObjectType->offsetY)) {
-                    c_Tile* upper = map.GetTileLayer2(column + object->m_ObjectType->offsetX,
-                                                      row + object->m_ObjectType->offsetY);
-                    if (upper && upper->m_Object)
-                        drawer.Draw(upper->m_Object, c * 96.0f, r * 96.0f, tileScale, vx::Vec2(0, 1), false);
-                }
-            }
-        }
-        for (int c = 0; c < g.W; ++c) {
-            for (int r = 0; r < g.H; ++r) {
-                const int column = g.L + c, row = g.T + r;
-                c_Tile* tile = map.TileAt(column, row);
-                if (!tile || !tile->m_Monster || !isExplored(column, row)) continue;
-                drawer.Draw(tile->m_Monster, c * 96.0f + 48, r * 96.0f + 48, tileScale, centre, true);
-            }
-        }
+    for (uint32_t i : withMonster) {
+        const int c = static_cast<int>(i / H), r = static_cast<int>(i % H);
+        if (!explored(g.L + c, g.T + r)) continue;
+        drawer.Draw(base[i]->m_Monster, c * 96.0f + 48, r * 96.0f + 48, tileScale, centre, true);
     }
-    for (int c = 0; c < g.W; ++c)
-        for (int r = 0; r < g.H; ++r)
-            if (c_Tile* upper = map.GetTileLayer2(g.L + c, g.T + r))
-                drawer.Draw(upper, c * 96.0f + 48, r * 96.0f + 48, tileScale, centre, false);
-    if (options.things && g_TileSize > 0) {
+    for (size_t i = 0; i < upper.size(); ++i) {
+        c_Tile* tile = upper[i];
+        if (!tile) continue;
+        const int c = static_cast<int>(i / H), r = static_cast<int>(i % H);
+        drawer.Draw(tile, c * 96.0f + 48, r * 96.0f + 48, tileScale, centre, false);
+    }
+    if (g_TileSize > 0) {
         const float lift = g_TileSize == 96 ? 43.0f : 48.0f;
-        for (int c = 0; c < g.W; ++c) {
-            for (int r = 0; r < g.H; ++r) {
-                c_Tile* tile = map.TileAt(g.L + c, g.T + r);
-                c_Tile* top = tile && tile->m_SpecialInfo ? tile->m_SpecialInfo->m_NPCSpriteTop : nullptr;
-                if (!top || !top->isVisible()) continue;
-                drawer.Draw(top, c * 96.0f + 48, r * 96.0f - lift, static_cast<float>(g.P) / g_TileSize, centre, true);
-            }
+        for (uint32_t i : withTop) {
+            c_Tile* top = base[i]->m_SpecialInfo->m_NPCSpriteTop;
+            if (!top->isVisible()) continue;
+            const int c = static_cast<int>(i / H), r = static_cast<int>(i % H);
+            drawer.Draw(top, c * 96.0f + 48, r * 96.0f - lift, static_cast<float>(g.P) / g_TileSize, centre, true);
         }
     }
     const std::vector<s_FogPoint> fog = FogPoints(g, options.fogStep, explored);

@@ -21,6 +21,7 @@
 #include "save/c_UserData.h"
 #include "screens/hud/c_MainInterface.h"
 #include "screens/map/MapPins.h"
+#include "screens/map/MapSecrets.h"
 #include "world/c_Map.h"
 
 namespace {
@@ -115,6 +116,7 @@ void c_FullMap::ReloadMap() {
         m_OffsetY += static_cast<float>(2 * g.F * (g.H / 2 - (py - g.T)) / g.iface);
     }
     addMarkers();
+    addSecretMarkers(*map);
     const float z = markerZoom();
     AddPlayerMarker(px, py, 10 / (2.5f * std::sqrt(z)) * static_cast<float>(g.P) / 16);
     AddContour();
@@ -202,6 +204,13 @@ void c_FullMap::addMarkers() {
         }
     }
     ShowLocations();
+}
+
+void c_FullMap::addSecretMarkers(c_Map& map) {
+    if (!g_Game || !g_UserData || !g_UserData->GameIsComplete) return;
+    const float scale = 0.8f / std::sqrt(markerZoom()) * static_cast<float>(m_Geometry.P) / (IsOutside() ? 8 : 16);
+    for (const s_SecretPlace& p : SecretPlaces(*g_Game, *g_UserData, map.getName(), map.id))
+        AddMarker("secret_location", p.column, p.row, scale, 0.8f);
 }
 
 void c_FullMap::ShowLocations() {

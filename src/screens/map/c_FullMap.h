@@ -42,6 +42,8 @@ public:
 private:
     void placeLegend();
     void addMarkers();
+    // Once the game is complete, on any map: the secret places left to find.
+    void addSecretMarkers(c_Map& map);
     void rescaleMarkers();
     float markerZoom() const;
 };

@@ -185,6 +185,36 @@ TEST_P(SurfaceTest, TriangleStencilClipsAQuad) {
     expectStencilClean();
 }
 
+// A target gets its stencil with the first list that clips: a clip drawn over a picture drawn
+// before, without clearing, keeps that picture outside its stencil and clips from the start.
+TEST_F(GlRendererTest, AClipOverAnEarlierPictureOfATargetClipsAndKeepsThePicture) {
+    TargetHandle target = makeTarget(kWidth, kHeight);
+    RenderQueue first;
+    quad(first, 0, 0, kWidth, kHeight, kBlue);
+    render(first, target, kWidth, kHeight);
+    RenderQueue clipped;
+    clipped.beginClip(0, 1.0f, false);
+    quad(clipped, 0, 0, kWidth / 2, kHeight);  // the left half
+    clipped.beginClipContent();
+    quad(clipped, 0, 0, kWidth, kHeight, kRed);
+    clipped.endClip();
+    render(clipped, target, kWidth, kHeight, false);
+    Pixels p = readBack(*gl, target, kWidth, kHeight);
+    EXPECT_EQ(p.at(4, kHeight / 2), kRed);
+    EXPECT_EQ(p.at(kWidth - 4, kHeight / 2), kBlue);
+    // The next clip finds the stencil back at zero: its content shows over the whole target.
+    RenderQueue whole;
+    whole.beginClip(0, 1.0f, false);
+    quad(whole, 0, 0, kWidth, kHeight);
+    whole.beginClipContent();
+    quad(whole, 0, 0, kWidth, kHeight, kGreen);
+    whole.endClip();
+    render(whole, target, kWidth, kHeight, false);
+    p = readBack(*gl, target, kWidth, kHeight);
+    EXPECT_EQ(p.at(4, kHeight / 2), kGreen);
+    EXPECT_EQ(p.at(kWidth - 4, kHeight / 2), kGreen);
+}
+
 TEST_P(SurfaceTest, NestedClipsIntersectAndEndBackAtTheOuterLevel) {
     RenderQueue q;
     q.beginClip(0, 1.0f, false);

@@ -9,6 +9,7 @@
 #include "core/c_SceneManager.h"
 #include "game/c_HelpList.h"
 #include "game/c_Quest.h"
+#include "game/c_SpawnList.h"
 #include "screens/map/MapPins.h"
 #include "screens/map/c_FullMap.h"
 #include "screens/map/c_PopUpAddPin.h"
@@ -214,6 +215,48 @@ TEST_F(MapScreens, ThePinAtTheOriginOpensAsItself) {
     ASSERT_EQ(g_UserData->MiniMapPins.size(), 2u);
     EXPECT_EQ(g_UserData->MiniMapPins[1].PosX, 20);
     EXPECT_EQ(g_UserData->MiniMapPins[1].Text, "");
+}
+
+// The secret places are marked once the game is complete, on the outside map as on an inner one,
+// at the centre of their cell and at the size their map gives them.
+TEST_F(MapScreens, SecretPlacesAreMarkedOnceTheGameIsComplete) {
+    for (int c : {24, 25, 26}) user->SetCondition(c, true);
+    addObject(212, "relic");
+    auto* spawn = new c_SpawnList(207);
+    spawn->map = "mainmap";
+    spawn->ObjectId = 212;
+    game->m_ObjectSpawns[c_SpawnList::BucketOf(207)].try_emplace(207, spawn);
+    user->m_BigData.m_SpawnObjects[207] = {10, 12, 1, 0, 0};
+    game->m_SecretChests = {{300, 3, 4, 5}};
+    auto secrets = [](const c_FullMap& m) {
+        std::vector<const c_Sprite*> out;
+        for (const c_Sprite* s : m.m_Markers)
+            if (s->m_ImageName == "secret_location") out.push_back(s);
+        return out;
+    };
+    struct Case {
+        int id;
+        bool complete;
+        int column, row;  // the one marker's cell; -1: none
+        float per;        // its scale times the square root of the zoom, over P
+    };
+    const Case cases[] = {{0, false, -1, -1, 0}, {0, true, 10, 12, 0.1f}, {3, false, -1, -1, 0}, {3, true, 4, 5, 0.05f}};
+    for (const Case& c : cases) {
+        map(40, 40, c.id, c.id == 0 ? "Outside" : "Inside", 2, 0, 0, 1);
+        user->GameIsComplete = c.complete;
+        c_FullMap& full = open<c_FullMap>("fullmap");
+        const std::vector<const c_Sprite*> found = secrets(full);
+        const s_MapPictureGeometry& g = full.m_Geometry;
+        if (c.column < 0) {
+            EXPECT_TRUE(found.empty()) << "map " << c.id;
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << "map " << c.id;
+        EXPECT_FLOAT_EQ(found[0]->getPositionX(), static_cast<float>((c.column - g.L) * g.P + g.P / 2));
+        EXPECT_FLOAT_EQ(found[0]->getPositionY(), static_cast<float>((c.row - g.T) * g.P + g.P / 2));
+        EXPECT_NEAR(found[0]->getScale() * std::sqrt(full.m_Zoom), c.per * static_cast<float>(g.P), 1e-4f);
+        EXPECT_NEAR(found[0]->GetOpacity(), 0.8f, 0.01f);
+    }
 }
 
 // On an outside map cropped unevenly, a tap finds the tile under it, and only an awake stone near
