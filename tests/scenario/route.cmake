@@ -149,6 +149,18 @@ route_scenario(first_harvest 17_harvest mainmap 22 25 "\nquests: [^\n]* 850 851\
 # his health full).
 route_scenario(paid_revive 18_revive 0_house1 7 12 "Coin=\"11\"" "Death=\"1\"" "Hp=\"90\""
   "Gold_amount c_InterfaceLabel visible [^\n]*\"11\"" "\n      0_house1 c_Map visible")
+# The same run stopped a second after the revive: the popup gone, the hero up on the tile he fell on
+# (50,32) beside the puddle, the gold already paid, his first heart full again.
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_18_revive.script revive_text)
+string(FIND "${revive_text}" "# He walks on at once" at)
+string(SUBSTRING "${revive_text}" 0 ${at} revive_text)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_revived.script "${revive_text}+1 key_up Z\n")
+vantor_scenario(route_revived_where_he_fell
+  ARGS --backend null --seed 1 --script ${R}_revived.script --dump-tree
+  RC 0
+  EXPECT "\n    game c_Game visible" "\n          - c_Sprite visible pos=317[0-9.]+,-2011\\.[0-9]+ scale=1\\.60"
+         "Gold_amount c_InterfaceLabel visible [^\n]*\"11\"" "\n        heart0 c_InterfaceTouch visible [^\n]*frame=heart\\.png"
+  REJECT "scenario: wait" "\n    popupdiewatchmovie c_")
 # Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
 # without buying, pushes against it and stays on the vale (the save still holds the last map change,
 # the trading post's door).
