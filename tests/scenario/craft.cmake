@@ -15,14 +15,7 @@ set_tests_properties(scenario_craft_setup PROPERTIES LABELS scenario FIXTURES_RE
                      FIXTURES_SETUP craft_start_save)
 
 # The script in two parts: the club, then the rest (each scenario runs the parts up to its own).
-set(craft_text "")
-foreach(part 1_club 2_fire)
-  set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/craft_${part}.script)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
-  file(READ ${file} text)
-  string(APPEND craft_text "${text}")
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/craft_${part}.script "${craft_text}")
-endforeach()
+vantor_script_parts(${CMAKE_CURRENT_SOURCE_DIR}/scripts/craft_ craft_ 1_club 2_fire)
 
 # (name part EXPECT regexes of the game's output) and then the save read back by a new process
 # (its "object <id> count <n> made <m>" lines, the weapon worn and the health).

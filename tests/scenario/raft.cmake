@@ -15,14 +15,7 @@ set_tests_properties(scenario_raft_setup PROPERTIES LABELS scenario FIXTURES_REQ
                      FIXTURES_SETUP raft_start_save)
 
 set(raft_parts 1_dock 2_haskel 3_sail 4_islet 5_to_house 6_back)
-set(raft_text "")
-foreach(part ${raft_parts})
-  set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/raft_${part}.script)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
-  file(READ ${file} text)
-  string(APPEND raft_text "${text}")
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/raft_${part}.script "${raft_text}")
-endforeach()
+vantor_script_parts(${CMAKE_CURRENT_SOURCE_DIR}/scripts/raft_ raft_ ${raft_parts})
 
 # (name part [EXPECT ...] [REJECT ...]) from the set-up's save; a wait that never held fails it.
 function(raft_scenario name part)
@@ -83,14 +76,7 @@ raft_scenario(lake_closed_without_raft dock_closed
 # The save the trips left, continued in a new process (scripts raft_7 and raft_8, run the same way):
 # the hero comes back on the islet's stone with both stones awake and travels home from it; then
 # in the house Ilse's supper and, with both stones humming, her chapter's task.
-set(raft_text "")
-foreach(part 7_continued 8_ilse)
-  set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/raft_${part}.script)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
-  file(READ ${file} text)
-  string(APPEND raft_text "${text}")
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/raft_${part}.script "${raft_text}")
-endforeach()
+vantor_script_parts(${CMAKE_CURRENT_SOURCE_DIR}/scripts/raft_ raft_ 7_continued 8_ilse)
 function(raft_continued name part)
   cmake_parse_arguments(F "" "" "EXPECT;REJECT" ${ARGN})
   vantor_scenario(raft_${name}

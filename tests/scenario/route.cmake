@@ -9,14 +9,7 @@
 set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal
                 9_quit 9b_continue 10_tobin 11_puddle_and_bed 12_third_slime
                 13_puddle_coins 14_seeds 15_fern 16_planting 17_harvest 18_revive)
-set(route_text "")
-foreach(part ${route_parts})
-  set(file ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/${part}.script)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
-  file(READ ${file} text)
-  string(APPEND route_text "${text}")
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_${part}.script "${route_text}")
-endforeach()
+vantor_script_parts(${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/ route_ ${route_parts})
 set(R ${CMAKE_CURRENT_BINARY_DIR}/route)
 
 # (name part map column row [more EXPECT regexes...])
