@@ -1,6 +1,6 @@
 # Compares what two scenario runs left (their LOG files, FIRST and SECOND): the save read back after
 # each run must be the same, and so must the lines of the game scene's node tree that match KEYS
-# (regexes for whole lines, starting at the line's newline). Used to show that a game continued is
+# (regexes for whole lines, starting at the line's newline), in any order. Used to show that a game continued is
 # the game that was saved.
 function(read_run file save_out keys_out)
   if(NOT EXISTS ${file})
@@ -30,6 +30,9 @@ function(read_run file save_out keys_out)
     if(NOT found)
       message(FATAL_ERROR "${file}: no line of the game scene matches ${key}")
     endif()
+    # Siblings can come in another order (a game continued in an inner map builds it before the
+    # main map): what must match is the set of lines.
+    list(SORT found)
     string(APPEND lines "${found}")
   endforeach()
   set(${save_out} "${saved}" PARENT_SCOPE)

@@ -2,13 +2,14 @@
 # house door and back, into the trading post for two candles and a rod from Wenna and back out, into
 # the dark cave by candlelight until the candles burn out and the hero wakes at its mouth, the
 # journal's chapter card and letter, a quit to the title and Continue, then the first coins earned
-# on the vale for Tobin's tasks. The route's script comes in parts (scripts/route); the scenario
+# on the vale for Tobin's tasks, Fern's harvest, a fall with the paid revive, and at home a last quit
+# to the title and Continue. The route's script comes in parts (scripts/route); the scenario
 # of each part runs the parts up to it and reads the save the run left: after each change of map it
 # holds the new map and the tile the hero arrived on. The runs draw from a fixed seed: monsters
 # wander where the route walks, and one standing in the way holds the hero up.
 set(route_parts 1_new_game 2_house 3_house_out 4_trading_post 4b_wenna 5_post_out 6_cave 7_cave_dark 8_journal
                 9_quit 9b_continue 10_tobin 11_puddle_and_bed 12_third_slime
-                13_puddle_coins 14_seeds 15_fern 16_planting 17_harvest 18_revive)
+                13_puddle_coins 14_seeds 15_fern 16_planting 17_harvest 18_revive 19_quit 19b_continue)
 vantor_script_parts(${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/ route_ ${route_parts})
 set(R ${CMAKE_CURRENT_BINARY_DIR}/route)
 
@@ -154,6 +155,36 @@ vantor_scenario(route_revived_where_he_fell
   EXPECT "\n    game c_Game visible" "\n          - c_Sprite visible pos=317[0-9.]+,-2011\\.[0-9]+ scale=1\\.60"
          "Gold_amount c_InterfaceLabel visible [^\n]*\"11\"" "\n        heart0 c_InterfaceTouch visible [^\n]*frame=heart\\.png"
   REJECT "scenario: wait" "\n    popupdiewatchmovie c_")
+# The route's end: quit to the title by the pause popup at home, then Continue, in the same run and
+# in a new process: the game is back as it was saved, compared as after the cave.
+vantor_scenario(route_end_quit_to_title
+  ARGS --backend null --seed 1 --script ${R}_19_quit.script --dump-tree --summary
+  READ_SAVE RC 0 LOG ${route_log}/end_quit.txt
+  EXPECT "\n    mainmenu c_MainMenu visible" "\n    game c_Game hidden" "CurrentMap=\"0_house1\"" "PlayerPosX=\"7\""
+         "PlayerPosY=\"12\"" "Coin=\"11\"" "Death=\"1\"" "--- saved \\(exit 0\\)"
+  REJECT "scenario: wait" "\n    paused c_Pause")
+vantor_scenario(route_end_continue_in_the_same_run
+  ARGS --backend null --seed 1 --script ${R}_19b_continue.script --dump-tree --summary
+  READ_SAVE RC 0 LOG ${route_log}/end_continued.txt
+  EXPECT "\n    game c_Game visible" "\n      0_house1 c_Map visible" "--- saved \\(exit 0\\)"
+  REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
+vantor_scenario(route_end_continue_in_a_new_process
+  SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_route_end_quit_to_title/save.db
+  ARGS --backend null --seed 1 --script ${S}/continue_to_game.script --dump-tree
+  READ_SAVE RC 0 LOG ${route_log}/end_reopened.txt
+  EXPECT "\n    game c_Game visible" "\n      0_house1 c_Map visible" "--- saved \\(exit 0\\)"
+  REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
+foreach(run continued reopened)
+  add_test(NAME scenario_route_end_${run}_as_saved
+    COMMAND ${CMAKE_COMMAND} -DFIRST=${route_log}/end_quit.txt -DSECOND=${route_log}/end_${run}.txt "-DKEYS=${route_keys}"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/CompareRuns.cmake)
+  set_tests_properties(scenario_route_end_${run}_as_saved PROPERTIES LABELS scenario
+                       FIXTURES_REQUIRED "route_end_quit;route_end_${run}")
+endforeach()
+set_tests_properties(scenario_route_end_quit_to_title PROPERTIES FIXTURES_SETUP route_end_quit)
+set_tests_properties(scenario_route_end_continue_in_the_same_run PROPERTIES FIXTURES_SETUP route_end_continued)
+set_tests_properties(scenario_route_end_continue_in_a_new_process PROPERTIES FIXTURES_SETUP route_end_reopened
+                     FIXTURES_REQUIRED route_end_quit)
 # Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
 # without buying, pushes against it and stays on the vale (the save still holds the last map change,
 # the trading post's door).
