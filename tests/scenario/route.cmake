@@ -78,36 +78,44 @@ vantor_scenario(route_grandfathers_letter
 # Each comparison holds the save read back and the game scene's key lines (the map shown, level,
 # experience, gold, day, candles and hearts on the HUD) up against those at the title.
 set(route_log ${CMAKE_CURRENT_BINARY_DIR}/route_runs)
-vantor_scenario(route_quit_to_title
-  ARGS --backend null --seed 1 --script ${R}_9_quit.script --dump-tree --summary
-  READ_SAVE RC 0 LOG ${route_log}/quit.txt
-  EXPECT "\n    mainmenu c_MainMenu visible" "\n    game c_Game hidden" "CurrentMap=\"mainmap\"" "PlayerPosX=\"66\""
-         "PlayerPosY=\"14\"" "Coin=\"1\"" "Hp=\"90\"" "--- saved \\(exit 0\\)"
-  REJECT "scenario: wait" "\n    paused c_Pause")
-vantor_scenario(route_continue_in_the_same_run
-  ARGS --backend null --seed 1 --script ${R}_9b_continue.script --dump-tree --summary
-  READ_SAVE RC 0 LOG ${route_log}/continued.txt
-  EXPECT "\n    game c_Game visible" "\n      mainmap c_Map visible" "--- saved \\(exit 0\\)"
-  REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
-vantor_scenario(route_continue_in_a_new_process
-  SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_route_quit_to_title/save.db
-  ARGS --backend null --seed 1 --script ${S}/continue_to_game.script --dump-tree
-  READ_SAVE RC 0 LOG ${route_log}/reopened.txt
-  EXPECT "\n    game c_Game visible" "\n      mainmap c_Map visible" "--- saved \\(exit 0\\)"
-  REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
 set(route_keys "\n      [^ \n]+ c_Map [^\n]*"
   "\n        (Level|Exp|Gold_amount|Day|Candle_amount) c_InterfaceLabel [^\n]*"
   "\n        heart[0-9]+ c_InterfaceTouch [^\n]*")
-foreach(run continued reopened)
-  add_test(NAME scenario_route_${run}_as_saved
-    COMMAND ${CMAKE_COMMAND} -DFIRST=${route_log}/quit.txt -DSECOND=${route_log}/${run}.txt "-DKEYS=${route_keys}"
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/CompareRuns.cmake)
-  set_tests_properties(scenario_route_${run}_as_saved PROPERTIES LABELS scenario FIXTURES_REQUIRED "route_quit;route_${run}")
-endforeach()
-set_tests_properties(scenario_route_quit_to_title PROPERTIES FIXTURES_SETUP route_quit)
-set_tests_properties(scenario_route_continue_in_the_same_run PROPERTIES FIXTURES_SETUP route_continued)
-set_tests_properties(scenario_route_continue_in_a_new_process PROPERTIES FIXTURES_SETUP route_reopened
-                     FIXTURES_REQUIRED route_quit)
+# (prefix quit-part continue-part map column row [more EXPECT regexes of the quit's save...]): the
+# runs scenario_route_<prefix>quit_to_title, ..._continue_in_the_same_run and
+# ..._continue_in_a_new_process, and the two comparisons scenario_route_<prefix>{continued,reopened}_as_saved.
+function(route_quit_and_continue prefix quit continue map x y)
+  set(log ${route_log}/${prefix})
+  vantor_scenario(route_${prefix}quit_to_title
+    ARGS --backend null --seed 1 --script ${R}_${quit}.script --dump-tree --summary
+    READ_SAVE RC 0 LOG ${log}quit.txt
+    EXPECT "\n    mainmenu c_MainMenu visible" "\n    game c_Game hidden" "CurrentMap=\"${map}\"" "PlayerPosX=\"${x}\""
+           "PlayerPosY=\"${y}\"" "--- saved \\(exit 0\\)" ${ARGN}
+    REJECT "scenario: wait" "\n    paused c_Pause")
+  vantor_scenario(route_${prefix}continue_in_the_same_run
+    ARGS --backend null --seed 1 --script ${R}_${continue}.script --dump-tree --summary
+    READ_SAVE RC 0 LOG ${log}continued.txt
+    EXPECT "\n    game c_Game visible" "\n      ${map} c_Map visible" "--- saved \\(exit 0\\)"
+    REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
+  vantor_scenario(route_${prefix}continue_in_a_new_process
+    SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_route_${prefix}quit_to_title/save.db
+    ARGS --backend null --seed 1 --script ${S}/continue_to_game.script --dump-tree
+    READ_SAVE RC 0 LOG ${log}reopened.txt
+    EXPECT "\n    game c_Game visible" "\n      ${map} c_Map visible" "--- saved \\(exit 0\\)"
+    REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
+  foreach(run continued reopened)
+    add_test(NAME scenario_route_${prefix}${run}_as_saved
+      COMMAND ${CMAKE_COMMAND} -DFIRST=${log}quit.txt -DSECOND=${log}${run}.txt "-DKEYS=${route_keys}"
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/CompareRuns.cmake)
+    set_tests_properties(scenario_route_${prefix}${run}_as_saved PROPERTIES LABELS scenario
+                         FIXTURES_REQUIRED "route_${prefix}quit;route_${prefix}${run}")
+  endforeach()
+  set_tests_properties(scenario_route_${prefix}quit_to_title PROPERTIES FIXTURES_SETUP route_${prefix}quit)
+  set_tests_properties(scenario_route_${prefix}continue_in_the_same_run PROPERTIES FIXTURES_SETUP route_${prefix}continued)
+  set_tests_properties(scenario_route_${prefix}continue_in_a_new_process PROPERTIES FIXTURES_SETUP route_${prefix}reopened
+                       FIXTURES_REQUIRED route_${prefix}quit)
+endfunction()
+route_quit_and_continue("" 9_quit 9b_continue mainmap 66 14 "Coin=\"1\"" "Hp=\"90\"")
 # Gold is earned on the continued game: a slime met on the way, Tobin's task of four branches done
 # for the axe (saved with the quest), his next words heard. Then the slime in its puddle, a sleep
 # in his bed into the night, healed (saved at the house door on the way out), and a third slime in
@@ -157,34 +165,7 @@ vantor_scenario(route_revived_where_he_fell
   REJECT "scenario: wait" "\n    popupdiewatchmovie c_")
 # The route's end: quit to the title by the pause popup at home, then Continue, in the same run and
 # in a new process: the game is back as it was saved, compared as after the cave.
-vantor_scenario(route_end_quit_to_title
-  ARGS --backend null --seed 1 --script ${R}_19_quit.script --dump-tree --summary
-  READ_SAVE RC 0 LOG ${route_log}/end_quit.txt
-  EXPECT "\n    mainmenu c_MainMenu visible" "\n    game c_Game hidden" "CurrentMap=\"0_house1\"" "PlayerPosX=\"7\""
-         "PlayerPosY=\"12\"" "Coin=\"11\"" "Death=\"1\"" "--- saved \\(exit 0\\)"
-  REJECT "scenario: wait" "\n    paused c_Pause")
-vantor_scenario(route_end_continue_in_the_same_run
-  ARGS --backend null --seed 1 --script ${R}_19b_continue.script --dump-tree --summary
-  READ_SAVE RC 0 LOG ${route_log}/end_continued.txt
-  EXPECT "\n    game c_Game visible" "\n      0_house1 c_Map visible" "--- saved \\(exit 0\\)"
-  REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
-vantor_scenario(route_end_continue_in_a_new_process
-  SAVE ${CMAKE_CURRENT_BINARY_DIR}/save_route_end_quit_to_title/save.db
-  ARGS --backend null --seed 1 --script ${S}/continue_to_game.script --dump-tree
-  READ_SAVE RC 0 LOG ${route_log}/end_reopened.txt
-  EXPECT "\n    game c_Game visible" "\n      0_house1 c_Map visible" "--- saved \\(exit 0\\)"
-  REJECT "scenario: wait" "\n    mainmenu c_MainMenu")
-foreach(run continued reopened)
-  add_test(NAME scenario_route_end_${run}_as_saved
-    COMMAND ${CMAKE_COMMAND} -DFIRST=${route_log}/end_quit.txt -DSECOND=${route_log}/end_${run}.txt "-DKEYS=${route_keys}"
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/CompareRuns.cmake)
-  set_tests_properties(scenario_route_end_${run}_as_saved PROPERTIES LABELS scenario
-                       FIXTURES_REQUIRED "route_end_quit;route_end_${run}")
-endforeach()
-set_tests_properties(scenario_route_end_quit_to_title PROPERTIES FIXTURES_SETUP route_end_quit)
-set_tests_properties(scenario_route_end_continue_in_the_same_run PROPERTIES FIXTURES_SETUP route_end_continued)
-set_tests_properties(scenario_route_end_continue_in_a_new_process PROPERTIES FIXTURES_SETUP route_end_reopened
-                     FIXTURES_REQUIRED route_end_quit)
+route_quit_and_continue(end_ 19_quit 19b_continue 0_house1 7 12 "Coin=\"11\"" "Death=\"1\"")
 # Without a candle or a lantern the cave's mouth stays closed: the hero, who left the trading post
 # without buying, pushes against it and stays on the vale (the save still holds the last map change,
 # the trading post's door).
