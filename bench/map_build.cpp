@@ -8,10 +8,12 @@
 // shipped demo sheet, so the sprite wrapper finds them as it does in the game, through the gameplay
 // scene's caches.
 //
-//   BM_MapBuild  each iteration loads the file and builds the map (c_Map::init: reading, checking,
-//                32,400 tile sprites and the rest, the condition pass), then loads the file and
-//                parses it with the XML reader alone (the limit), and times both; the map's
-//                destruction is not timed.
+//   BM_MapBuild  each iteration loads the file and parses it with the XML reader alone (the limit),
+//                then loads the file and builds the map (c_Map::init: reading, checking, 32,400
+//                tile sprites and the rest, the condition pass; the cells are built while a worker
+//                thread reads the rest of the file), and times both; before each, a parse that is
+//                not timed leaves the caches the same for both. The map's destruction is not
+//                timed. read_ms: the file read into its records alone, on one thread (c_MapFile::Load).
 //
 // ratio_to_limit: the median build time over the median limit time. The target is 3 or below.
 #include <benchmark/benchmark.h>
@@ -39,6 +41,7 @@
 #include "render/SpriteFrameCache.h"
 #include "save/c_UserData.h"
 #include "world/c_Map.h"
+#include "world/c_MapFile.h"
 #include "world/c_Tile.h"
 
 namespace {
@@ -132,18 +135,34 @@ double median(std::vector<double>& v) {
 }
 
 void BM_MapBuild(benchmark::State& state) {
-    std::vector<double> builds, limits;
+    std::vector<double> builds, limits, reads;
     size_t cells = 0, layer2 = 0, conditions = 0, npcs = 0;
     for (auto _ : state) {
         auto* map = new c_Map("mainmap");
-        const auto t0 = Clock::now();
-        const bool ok = map->init();
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(limitOnce());
-        const auto t2 = Clock::now();
+        // Both start from the caches as a plain parse on this thread leaves them: the memory a
+        // parse takes is the memory the last one gave back, and where that was last touched (here,
+        // or on the core of the build's reading thread) changes how fast it is written again.
         state.PauseTiming();
-        builds.push_back(std::chrono::duration<double>(t1 - t0).count());
-        limits.push_back(std::chrono::duration<double>(t2 - t1).count());
+        benchmark::DoNotOptimize(limitOnce());
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(limitOnce());
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        benchmark::DoNotOptimize(limitOnce());
+        state.ResumeTiming();
+        const auto t2 = Clock::now();
+        const bool ok = map->init();
+        const auto t3 = Clock::now();
+        {
+            c_MapFile file;
+            benchmark::DoNotOptimize(file.Load("mainmap", kNPCs));
+        }
+        const auto t4 = Clock::now();
+        state.PauseTiming();
+        limits.push_back(std::chrono::duration<double>(t1 - t0).count());
+        builds.push_back(std::chrono::duration<double>(t3 - t2).count());
+        reads.push_back(std::chrono::duration<double>(t4 - t3).count());
         if (!ok) state.SkipWithError("the map was not built");
         cells = map->tiles.size();
         layer2 = static_cast<size_t>(std::count_if(map->layer2.begin(), map->layer2.end(), [](c_Tile* t) { return t; }));
@@ -157,6 +176,7 @@ void BM_MapBuild(benchmark::State& state) {
     state.counters["ratio_to_limit"] = limit > 0 ? build / limit : 0;
     state.counters["build_ms"] = build * 1e3;
     state.counters["limit_ms"] = limit * 1e3;
+    state.counters["read_ms"] = median(reads) * 1e3;
     state.counters["cells"] = static_cast<double>(cells);
     state.counters["layer2"] = static_cast<double>(layer2);
     state.counters["conditions"] = static_cast<double>(conditions);

@@ -1,7 +1,8 @@
 // The map file reader and the map built from what it accepts, over any text: reading never crashes;
 // an accepted file gives a grid the map's rules can walk without leaving it (every cell holds a
 // tile, condition tiles, exits and NPCs lie inside), and the condition swap and the grid edits work
-// on it.
+// on it. The reading that hands out cells while it reads on its own thread gives the same records
+// and problems as the reading that reads all at once, and a cell it has handed out never changes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,37 @@ namespace {
 
 void check(bool ok) {
     if (!ok) std::abort();
+}
+
+std::string describe(const s_MapFileTile& t) {
+    std::string s = t.name ? std::string(t.name, t.nameSize) : "-";
+    s += ' ' + std::to_string(t.column) + ',' + std::to_string(t.row) + ' ' + std::to_string(t.block) + ' ' +
+         std::to_string(t.number) + ' ' + std::to_string(t.imageAt);
+    return s;
+}
+
+// The streamed reading of `text` against `whole`, the text read at once.
+void checkStreamed(const std::string& text, const c_MapFile& whole) {
+    c_MapFile streamed;
+    check(streamed.BeginText("fuzzmap", text, 3) == whole.Usable());
+    std::vector<std::string> handedOut;
+    const size_t cells = static_cast<size_t>(streamed.sizeX) * static_cast<size_t>(streamed.sizeY);
+    while (handedOut.size() < cells) {
+        const size_t ready = streamed.CellsRead(handedOut.size());
+        check(ready <= cells);
+        if (ready <= handedOut.size()) break;
+        for (size_t i = handedOut.size(); i < ready; ++i) handedOut.push_back(describe(streamed.Cells()[i]));
+    }
+    streamed.Finish();
+    check(streamed.Usable() == whole.Usable() && streamed.Why() == whole.Why());
+    check(streamed.Problems() == whole.Problems());
+    check(streamed.m_Tiles.size() == whole.m_Tiles.size() && handedOut.size() == whole.m_Tiles.size());
+    for (size_t i = 0; i < whole.m_Tiles.size(); ++i) {
+        check(describe(whole.m_Tiles[i]) == handedOut[i]);
+        check(describe(streamed.m_Tiles[i]) == handedOut[i]);
+    }
+    check(streamed.m_Layer2.size() == whole.m_Layer2.size() && streamed.m_Conditions.size() == whole.m_Conditions.size() &&
+          streamed.m_Transitions.size() == whole.m_Transitions.size() && streamed.m_NPCs.size() == whole.m_NPCs.size());
 }
 
 }  // namespace
@@ -60,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(c.column >= 0 && c.column < file.sizeX && c.row >= 0 && c.row < file.sizeY && !c.conditions.empty());
         for (const s_MapFileNPC& n : file.m_NPCs) check(n.id >= 0 && n.id < 3);
     }
+    checkStreamed(text, file);
     // Large grids are read above; building them only repeats the same cells.
     if (!usable || file.sizeX * file.sizeY > 64 * 64) {
         vx::Journal::get("stats").clear();

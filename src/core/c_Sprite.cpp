@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <typeinfo>
 
 #include "core/Statistics.h"
 #include "core/c_FrameworkLinks.h"
@@ -66,11 +67,18 @@ vx::Action* makeAnimAction(vx::Animation* animation, bool loop) {
 
 // Whether the action is a loop that makeAnimAction would make for the animation now (the same
 // chain at the first speed, its timing current), so that restarting it equals making a new one.
+// The chain is checked by exact type, as makeAnimAction makes it (a tile entering the view asks
+// this; a search of the class hierarchy would cost more than the rest of the restart).
+template <class T>
+T* exactly(vx::Action* action) {
+    return action && typeid(*action) == typeid(T) ? static_cast<T*>(action) : nullptr;
+}
+
 bool playsLoopOf(vx::Action* action, vx::Animation* animation) {
-    auto* speed = dynamic_cast<vx::Speed*>(action);
+    auto* speed = exactly<vx::Speed>(action);
     if (!speed || speed->getSpeed() != 1.0f) return false;
-    auto* loop = dynamic_cast<vx::RepeatForever*>(speed->getInner());
-    auto* animate = loop ? dynamic_cast<vx::Animate*>(loop->getInner()) : nullptr;
+    auto* loop = exactly<vx::RepeatForever>(speed->getInner());
+    auto* animate = loop ? exactly<vx::Animate>(loop->getInner()) : nullptr;
     return animate && animate->getAnimation() == animation && animate->isCurrent();
 }
 

@@ -156,13 +156,14 @@ bool c_Map::init() {
         makeLayers();
         return false;
     }
-    file.Load(getName().c_str(), npcs);
+    // The cells are built while the reader reads the rest of the file.
+    file.Begin(getName().c_str(), npcs);
     return build(file);
 }
 
 bool c_Map::InitWithText(std::string text) {
     c_MapFile file;
-    file.Read(getName().c_str(), std::move(text), g_Game ? static_cast<int>(g_Game->m_NPCs.size()) : -1);
+    file.BeginText(getName().c_str(), std::move(text), g_Game ? static_cast<int>(g_Game->m_NPCs.size()) : -1);
     return build(file);
 }
 
@@ -219,6 +220,7 @@ bool c_Map::build(c_MapFile& file) {
     readInfo(file);                  // step 6
     c_Prototypes images, stills;
     buildGrid(file, images);         // step 7
+    file.Finish();
     buildLayer2(file, stills);       // step 8
     if (file.m_Info.present) {       // step 9
         m_HasMinimapCrop = file.m_Info.hasMinimapCrop;
@@ -326,59 +328,69 @@ void c_Map::InitMainMapMusic(const c_MapFile& file) {
     }
 }
 
-void c_Map::buildGrid(const c_MapFile& file, c_Prototypes& prototypes) {
-    const size_t cells = file.m_Tiles.size();
-    const int Tsize = g_TileSize, S = g_GlobalScalingGame;
+void c_Map::buildGrid(c_MapFile& file, c_Prototypes& prototypes) {
+    const size_t cells = static_cast<size_t>(file.sizeX) * static_cast<size_t>(file.sizeY);
     m_CellsByName.clear();
     m_NamedCells = 0;
     tiles.assign(cells, nullptr);
     layer2.assign(cells, nullptr);
-    for (size_t slot = 0; slot < cells; ++slot) {
-        const s_MapFileTile& rec = file.m_Tiles[slot];
-        c_Tile* t = rec.name ? new c_Tile(this, std::string_view(rec.name, rec.nameSize), rec.number) : new c_Tile(this);
-        const std::string_view image = rec.name ? std::string_view(rec.name + rec.imageAt, rec.nameSize - rec.imageAt)
-                                                : std::string_view();
-        tiles[slot] = t;
-        t->block = rec.block;
-        t->m_FileBlock = rec.block;
-        t->nomonster = rec.nomonster;
-        setDamageOverTime(t, rec.dot, rec.hasDotAnimation, rec.dotAnimation);
-        if (rec.hasAcceptCondition) t->SetAcceptCondition(rec.acceptCondition);
-        if (rec.hasWorkbenchTool) t->SetWorkbenchTool(rec.workbenchTool);
-        t->nocrossnorth = rec.walls[0];
-        t->nocrosseast = rec.walls[1];
-        t->nocrosssouth = rec.walls[2];
-        t->nocrosswest = rec.walls[3];
-        t->MustKeepVisible = rec.mustKeepVisible;
-        t->Sleep = rec.sleep;
-        if (rec.hasSeed) {
-            if (c_SeedList* seed = g_Game ? g_Game->FindSeed(rec.seed) : nullptr) t->SetSeed(seed);
-        }
-        placeOnCell(t, rec.column, rec.row);
-        t->m_AnimDuration = 1;
-        // Without insets the box is the tile's default one.
-        if (rec.bb[0] | rec.bb[1] | rec.bb[2] | rec.bb[3])
-            t->m_BoundingBox = c_ObjectList::ShrunkBox(Tsize, S, rec.bb[0], rec.bb[1], rec.bb[2], rec.bb[3]);
-        t->m_HasCustomBox = true;
-        if (!image.empty()) {
-            if (rec.mustKeepVisible) {
-                t->SetImage(image.data());
+    // The cells come as the reader finishes them; a reader that stops short (out of memory) says
+    // so from Finish.
+    for (size_t built = 0; built < cells;) {
+        const size_t ready = std::min(file.CellsRead(built), cells);
+        if (ready <= built) break;
+        const s_MapFileTile* records = file.Cells();
+        for (; built < ready; ++built) buildCell(records[built], built, prototypes);
+    }
+}
+
+// A cell is drawn where its element stood in the file's sequence (the record's column and row),
+// which a file out of order may give another slot.
+void c_Map::buildCell(const s_MapFileTile& rec, size_t slot, c_Prototypes& prototypes) {
+    const int Tsize = g_TileSize, S = g_GlobalScalingGame;
+    c_Tile* t = rec.name ? new c_Tile(this, std::string_view(rec.name, rec.nameSize), rec.number) : new c_Tile(this);
+    const std::string_view image = rec.name ? std::string_view(rec.name + rec.imageAt, rec.nameSize - rec.imageAt)
+                                            : std::string_view();
+    tiles[slot] = t;
+    t->block = rec.block;
+    t->m_FileBlock = rec.block;
+    t->nomonster = rec.nomonster;
+    setDamageOverTime(t, rec.dot, rec.hasDotAnimation, rec.dotAnimation);
+    if (rec.hasAcceptCondition) t->SetAcceptCondition(rec.acceptCondition);
+    if (rec.hasWorkbenchTool) t->SetWorkbenchTool(rec.workbenchTool);
+    t->nocrossnorth = rec.walls[0];
+    t->nocrosseast = rec.walls[1];
+    t->nocrosssouth = rec.walls[2];
+    t->nocrosswest = rec.walls[3];
+    t->MustKeepVisible = rec.mustKeepVisible;
+    t->Sleep = rec.sleep;
+    if (rec.hasSeed) {
+        if (c_SeedList* seed = g_Game ? g_Game->FindSeed(rec.seed) : nullptr) t->SetSeed(seed);
+    }
+    placeOnCell(t, rec.column, rec.row);
+    t->m_AnimDuration = 1;
+    // Without insets the box is the tile's default one.
+    if (rec.bb[0] | rec.bb[1] | rec.bb[2] | rec.bb[3])
+        t->m_BoundingBox = c_ObjectList::ShrunkBox(Tsize, S, rec.bb[0], rec.bb[1], rec.bb[2], rec.bb[3]);
+    t->m_HasCustomBox = true;
+    if (!image.empty()) {
+        if (rec.mustKeepVisible) {
+            t->SetImage(image.data());
+        } else {
+            // Tiles out of view start their animation when the view attaches them. The first
+            // cell of each image looks it up; the others take what it found.
+            const c_Tile*& first = prototypes.at(image);
+            if (!first) {
+                first = t;
+                t->SetImage(image.data(), false, false, true);
             } else {
-                // Tiles out of view start their animation when the view attaches them. The first
-                // cell of each image looks it up; the others take what it found.
-                const c_Tile*& first = prototypes.at(image);
-                if (!first) {
-                    first = t;
-                    t->SetImage(image.data(), false, false, true);
-                } else {
-                    t->TakeImageOf(*first);
-                }
+                t->TakeImageOf(*first);
             }
         }
-        if (rec.mustKeepVisible) {
-            m_TileLayer->addChild(t);
-            m_DisplayedTiles.insert(t);
-        }
+    }
+    if (rec.mustKeepVisible) {
+        m_TileLayer->addChild(t);
+        m_DisplayedTiles.insert(t);
     }
 }
 

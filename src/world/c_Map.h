@@ -26,6 +26,7 @@
 class c_DamageLabel;
 class c_MapArrow;
 class c_MapFile;
+struct s_MapFileTile;
 class c_MapMonster;
 class c_MapObject;
 class c_ObjectList;
@@ -250,7 +251,8 @@ private:
     void readInfo(const c_MapFile& file);
     // The first tile of each image, by image name, while the grids are built.
     class c_Prototypes;
-    void buildGrid(const c_MapFile& file, c_Prototypes& images);
+    void buildGrid(c_MapFile& file, c_Prototypes& images);
+    void buildCell(const s_MapFileTile& record, size_t slot, c_Prototypes& images);
     void buildLayer2(const c_MapFile& file, c_Prototypes& stills);
     void buildConditions(const c_MapFile& file, c_Prototypes& images, c_Prototypes& stills);
     void runSetUps();

@@ -117,6 +117,9 @@ s_TileName c_MapFile::SplitName(const char* name) {
 }
 
 void c_MapFile::clear() {
+    stopWorker();
+    m_Grid = nullptr;
+    m_CellBase = nullptr;
     m_Doc.clear();
     m_Root = nullptr;
     m_Text.reset();
@@ -132,17 +135,22 @@ void c_MapFile::clear() {
     m_NPCs.clear();
 }
 
-bool c_MapFile::Load(const char* mapName, int npcCount) {
-    const std::string path = PathOf(mapName);
+// The text of a map's file, or of a given text, as the parser writes into it.
+std::unique_ptr<char[]> c_MapFile::fileText(const char* mapName) {
     size_t length = 0;
-    char* text = c_DataFile::Load(path.c_str(), &length);
-    return read(mapName, std::unique_ptr<char[]>(text), npcCount, nullptr);
+    return std::unique_ptr<char[]>(c_DataFile::Load(PathOf(mapName).c_str(), &length));
 }
 
-bool c_MapFile::Read(const char* mapName, std::string text, int npcCount) {
+std::unique_ptr<char[]> c_MapFile::copyOf(const std::string& text) {
     auto copy = std::make_unique<char[]>(text.size() + 1);
     std::memcpy(copy.get(), text.c_str(), text.size() + 1);
-    return read(mapName, std::move(copy), npcCount, &text);
+    return copy;
+}
+
+bool c_MapFile::Load(const char* mapName, int npcCount) { return read(mapName, fileText(mapName), npcCount, nullptr); }
+
+bool c_MapFile::Read(const char* mapName, std::string text, int npcCount) {
+    return read(mapName, copyOf(text), npcCount, &text);
 }
 
 bool c_MapFile::refuse(e_State state, const std::string& why, bool named) {
@@ -172,7 +180,7 @@ void c_MapFile::reportProblems() const {
                       m_Name + ": " + std::to_string(entry.first) + " " + kind + " (first: " + entry.second + ")");
 }
 
-bool c_MapFile::read(const char* mapName, std::unique_ptr<char[]> text, int npcCount, const std::string* source) {
+bool c_MapFile::readHead(const char* mapName, std::unique_ptr<char[]> text, const std::string* source) {
     clear();
     m_Name = PathOf(mapName);
     m_Text = std::move(text);
@@ -183,17 +191,108 @@ bool c_MapFile::read(const char* mapName, std::unique_ptr<char[]> text, int npcC
     if (!m_Root) return refuse(kNoGrid, "no root element");
 
     if (Node* info = m_Root->first_node("MapInfo")) readInfo(info);
-    Node* tiles = m_Root->first_node("tiles");
-    if (!tiles) return refuse(kNoGrid, "no tiles element");
-    if (!readGrid(tiles)) return false;
-    readLayer2(m_Root->first_node("layer2"));
-    readConditions(m_Root->first_node("conditions"));
-    readTransitions(m_Root->first_node("transitions"));
-    readNPCs(m_Root->first_node("NPCs"), npcCount);
+    m_Grid = m_Root->first_node("tiles");
+    if (!m_Grid) return refuse(kNoGrid, "no tiles element");
+    if (!gridSize(m_Grid)) return false;
+    // Nothing read after this refuses the file.
     m_State = kRead;
-    reportProblems();
     return true;
 }
+
+bool c_MapFile::read(const char* mapName, std::unique_ptr<char[]> text, int npcCount, const std::string* source) {
+    if (!readHead(mapName, std::move(text), source)) return false;
+    readCells(m_Grid);
+    readAfterCells(npcCount);
+    readLast();
+    return true;
+}
+
+void c_MapFile::readAfterCells(int npcCount) {
+    readLayer2(m_Root->first_node("layer2"));
+    readConditions(m_Root->first_node("conditions"));
+    readNPCs(m_Root->first_node("NPCs"), npcCount);
+}
+
+void c_MapFile::readLast() {
+    // Exits look for the maps they lead to, which asks the file system: on the calling thread.
+    readTransitions(m_Root->first_node("transitions"));
+    reportProblems();
+}
+
+bool c_MapFile::Begin(const char* mapName, int npcCount) {
+    return begin(mapName, fileText(mapName), npcCount, nullptr);
+}
+
+bool c_MapFile::BeginText(const char* mapName, std::string text, int npcCount) {
+    return begin(mapName, copyOf(text), npcCount, &text);
+}
+
+bool c_MapFile::begin(const char* mapName, std::unique_ptr<char[]> text, int npcCount, const std::string* source) {
+    if (!readHead(mapName, std::move(text), source)) return false;
+    m_CellsFinal.store(0, std::memory_order_relaxed);
+    m_WorkerError = nullptr;
+    m_Streaming = true;
+    try {
+        m_Worker = std::thread([this, npcCount] {
+            try {
+                readCells(m_Grid);
+                readAfterCells(npcCount);
+            } catch (...) {
+                m_WorkerError = std::current_exception();
+            }
+            publish(kEnded | (m_CellsFinal.load(std::memory_order_relaxed) & ~kEnded));
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the file is read here.
+        m_Streaming = false;
+        readCells(m_Grid);
+        readAfterCells(npcCount);
+        readLast();
+    }
+    return true;
+}
+
+void c_MapFile::publish(size_t cells) {
+    {
+        std::lock_guard<std::mutex> lock(m_CellsLock);
+        m_CellsFinal.store(static_cast<uint32_t>(cells), std::memory_order_release);
+    }
+    m_CellsMore.notify_all();
+}
+
+size_t c_MapFile::CellsRead(size_t have) {
+    if (!m_Streaming) return m_Tiles.size();
+    uint32_t v = m_CellsFinal.load(std::memory_order_acquire);
+    auto ready = [&] { return (v & ~kEnded) > have || (v & kEnded); };
+    if (!ready()) {
+        std::unique_lock<std::mutex> lock(m_CellsLock);
+        m_CellsMore.wait(lock, [&] {
+            v = m_CellsFinal.load(std::memory_order_acquire);
+            return ready();
+        });
+    }
+    return v & ~kEnded;
+}
+
+void c_MapFile::Finish() {
+    if (!m_Streaming) return;
+    m_Worker.join();
+    m_Streaming = false;
+    if (m_WorkerError) {
+        std::exception_ptr error = m_WorkerError;
+        m_WorkerError = nullptr;
+        std::rethrow_exception(error);
+    }
+    readLast();
+}
+
+void c_MapFile::stopWorker() {
+    if (m_Worker.joinable()) m_Worker.join();
+    m_Streaming = false;
+    m_WorkerError = nullptr;
+}
+
+c_MapFile::~c_MapFile() { stopWorker(); }
 
 bool c_MapFile::parse(const std::string* source) {
     // The parser writes into the text. A map file is large, so it is not copied beforehand to find
@@ -310,7 +409,7 @@ void c_MapFile::readInfo(Node* info) {
     });
 }
 
-bool c_MapFile::readGrid(Node* tiles) {
+bool c_MapFile::gridSize(Node* tiles) {
     int w = 0, h = 0;
     for (Attr* a = tiles->first_attribute(); a; a = a->next_attribute()) {
         if (is(a, "sizeX")) w = num(a);
@@ -321,12 +420,19 @@ bool c_MapFile::readGrid(Node* tiles) {
                                     std::to_string(kMaxSide) + " on each side)");
     sizeX = w;
     sizeY = h;
-    const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
-    // A sound file lists its cells in slot order: while it does, each record is appended where it
-    // belongs and the grid is written once. The first cell out of that order spreads the records
-    // over the whole grid and places the rest where they say.
+    // The records are never moved: cells handed out while the rest is read stay where they are.
     m_Tiles.clear();
-    m_Tiles.reserve(cells);
+    m_Tiles.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    m_CellBase = m_Tiles.data();
+    return true;
+}
+
+void c_MapFile::readCells(Node* tiles) {
+    const int w = sizeX;
+    const size_t cells = static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY);
+    // A sound file lists its cells in slot order: while it does, each record is appended where it
+    // belongs and the grid is written once, and the cells read so far are final. The first cell out
+    // of that order spreads the records over the whole grid and places the rest where they say.
     bool inOrder = true;
     auto spread = [&] {
         if (inOrder) m_Tiles.resize(cells);
@@ -422,7 +528,11 @@ bool c_MapFile::readGrid(Node* tiles) {
             problem("tiles outside the grid or on a taken cell", "x, y " + cell(x, y) + " at " + cell(column, row));
         }
         taken[slot] = 1;
-        if (inOrder && slot == own) return;
+        if (inOrder && slot == own) {
+            // The map builder takes the cells in batches.
+            if (m_Streaming && (seq & 255) == 0) publish(seq);
+            return;
+        }
         moveOut();
         m_Tiles[slot] = spare;
     });
@@ -439,7 +549,7 @@ bool c_MapFile::readGrid(Node* tiles) {
         if (filled++ == 0) problem("cells without a tile, made solid", "cell " + cell(t.column, t.row));
         else ++m_Problems["cells without a tile, made solid"].first;
     }
-    return true;
+    if (m_Streaming) publish(cells);
 }
 
 void c_MapFile::readLayer2(Node* layer2) {

@@ -11,12 +11,24 @@
 //
 // Text values point into the parsed text, which the reader keeps until it is destroyed or reads
 // another file.
+//
+// Load reads the whole file before it returns. Begin lets the map builder make the base grid's
+// tiles while the reader is still reading: it parses the file and reads its MapInfo and grid size
+// on the calling thread, then reads the cells, layer 2, the condition tiles and the NPCs on a
+// worker thread. CellsRead hands out the cells as they are final, and Finish waits for the worker,
+// reads the exits and reports the problems; the records other than the first CellsRead(...) cells
+// may be used only after Finish. The DOM and the text are only read while the worker runs.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <rapidxml.hpp>
@@ -161,6 +173,8 @@ public:
     enum e_State { kNotRead, kRead, kMissing, kMalformed, kNoGrid, kBadSize };
 
     c_MapFile() = default;
+    // Waits for the worker of a Begin that was not finished.
+    ~c_MapFile();
     c_MapFile(const c_MapFile&) = delete;
     c_MapFile& operator=(const c_MapFile&) = delete;
 
@@ -169,6 +183,18 @@ public:
     bool Load(const char* mapName, int npcCount);
     // The same from a text (the file name is for the messages).
     bool Read(const char* mapName, std::string text, int npcCount);
+    // The same as Load and Read, the cells, layer 2, the condition tiles and the NPCs still being
+    // read when they return true. Whether the file is usable is known when they return.
+    bool Begin(const char* mapName, int npcCount);
+    bool BeginText(const char* mapName, std::string text, int npcCount);
+    // How many leading cells of the grid (slots 0, 1, ...) are final, waiting until more than
+    // `have` are or the reading has ended. After Load or Read: all of them.
+    size_t CellsRead(size_t have);
+    // The records of the first CellsRead(...) cells, by slot.
+    const s_MapFileTile* Cells() const { return m_CellBase; }
+    // Waits for the reading to end and reads the rest (no-op after Load or Read). A failure of the
+    // worker (out of memory) is thrown from here.
+    void Finish();
 
     // The path of a map's file.
     static std::string PathOf(const char* mapName);
@@ -198,8 +224,13 @@ public:
 
 private:
     void clear();
+    static std::unique_ptr<char[]> fileText(const char* mapName);
+    static std::unique_ptr<char[]> copyOf(const std::string& text);
     // `source`: the text as given, when it is at hand (else the file is read again on an error).
     bool read(const char* mapName, std::unique_ptr<char[]> text, int npcCount, const std::string* source);
+    bool begin(const char* mapName, std::unique_ptr<char[]> text, int npcCount, const std::string* source);
+    // Up to the grid's size: the text parsed, the MapInfo read, the grid's room made.
+    bool readHead(const char* mapName, std::unique_ptr<char[]> text, const std::string* source);
     bool parse(const std::string* source);
     // `why` is prefixed with the file's name unless it names it already.
     bool refuse(e_State state, const std::string& why, bool named = true);
@@ -207,7 +238,16 @@ private:
     void reportProblems() const;
     bool inGrid(int column, int row) const { return column >= 0 && row >= 0 && column < sizeX && row < sizeY; }
     void readInfo(rapidxml::xml_node<>* info);
-    bool readGrid(rapidxml::xml_node<>* tiles);
+    // The grid's size and room for its records; false when it cannot be used.
+    bool gridSize(rapidxml::xml_node<>* tiles);
+    // The cells, then what the worker reads after them.
+    void readCells(rapidxml::xml_node<>* tiles);
+    void readAfterCells(int npcCount);
+    // The records past the cells that are read on the calling thread, and the problems reported.
+    void readLast();
+    // Makes `cells` leading cells final for CellsRead.
+    void publish(size_t cells);
+    void stopWorker();
     void readLayer2(rapidxml::xml_node<>* layer2);
     void readConditions(rapidxml::xml_node<>* conditions);
     void readTransitions(rapidxml::xml_node<>* transitions);
@@ -223,4 +263,16 @@ private:
     std::string m_Why;
     std::map<std::string, std::pair<int, std::string>> m_Problems;
     std::map<std::string, bool> m_Shipped;  // map names looked for, and whether they ship
+
+    // The reading of Begin. The worker writes the records, the problems and the counts below it
+    // publishes; the calling thread reads the published cells and, after joining, the rest.
+    std::thread m_Worker;
+    bool m_Streaming = false;
+    static constexpr uint32_t kEnded = 1u << 31;  // or-ed into m_CellsFinal: no more cells come
+    std::atomic<uint32_t> m_CellsFinal{0};
+    std::exception_ptr m_WorkerError;
+    std::mutex m_CellsLock;  // held to publish, so that a waiter cannot miss it
+    std::condition_variable m_CellsMore;
+    const s_MapFileTile* m_CellBase = nullptr;  // m_Tiles' storage, reserved whole before reading
+    rapidxml::xml_node<>* m_Grid = nullptr;     // the tiles element
 };

@@ -62,7 +62,9 @@ std::vector<s_AmuletBonusRow> c_SelectAmulet::BonusRows(const c_ObjectList& amul
         if (static_cast<int>(rows.size()) == kMaxBonusRows) break;
         s_AmuletBonusRow row;
         row.icon = kind.icon;
-        row.value = (v > 0 ? "+" : "") + std::to_string(v) + (kind.percent ? "%" : "");
+        row.value = v > 0 ? "+" : "";
+        row.value += std::to_string(v);
+        if (kind.percent) row.value += '%';
         row.nameKey = kind.nameKey;
         rows.push_back(std::move(row));
     }

@@ -140,13 +140,22 @@ std::pair<std::string, std::string> c_MainSettings::DumpList(int which) {
     const c_UserData& u = *g_UserData;
     switch (which) {
         case 0:
-            for (int id = 0; id < 200; ++id) text += "_" + std::to_string(u.GetNbGathered(id));
+            for (int id = 0; id < 200; ++id) {
+                text += '_';
+                text += std::to_string(u.GetNbGathered(id));
+            }
             return {"NbGathered", text};
         case 1:
-            for (int id = 0; id < 200; ++id) text += "_" + std::to_string(u.GetNbCreated(id));
+            for (int id = 0; id < 200; ++id) {
+                text += '_';
+                text += std::to_string(u.GetNbCreated(id));
+            }
             return {"NbCrafted", text};
         case 2:
-            for (int id = 0; id < 60; ++id) text += "_" + std::to_string(u.m_BigData.m_MonsterKilled[id]);
+            for (int id = 0; id < 60; ++id) {
+                text += '_';
+                text += std::to_string(u.m_BigData.m_MonsterKilled[id]);
+            }
             // Its own name: the gathered counts are sent as "NbGathered".
             return {"NbKilled", text};
         default:
