@@ -152,14 +152,17 @@ void Speed::stop() {
 
 ActionManager::~ActionManager() { removeAllActions(); }
 
+// A node keeps the place of its entry: a sprite's animation is stopped and started every time the
+// view lets it go and takes it back, and a search of an index would cost more than the rest.
 ActionManager::Entry* ActionManager::find(const Node* target) {
-    auto it = m_index.find(target);
-    return it == m_index.end() ? nullptr : &m_entries[it->second];
+    const size_t at = target ? target->m_actionEntry : 0;
+    if (at == 0 || at > m_entries.size()) return nullptr;
+    Entry& e = m_entries[at - 1];
+    return e.target == target ? &e : nullptr;
 }
 
 const ActionManager::Entry* ActionManager::find(const Node* target) const {
-    auto it = m_index.find(target);
-    return it == m_index.end() ? nullptr : &m_entries[it->second];
+    return const_cast<ActionManager*>(this)->find(target);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -168,8 +171,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     target->m_hasActions = true;
     Entry* e = find(target);
     if (!e) {
-        m_index[target] = m_entries.size();
         m_entries.push_back({target, {}, paused});
+        target->m_actionEntry = static_cast<uint32_t>(m_entries.size());
         e = &m_entries.back();
     }
     e->dead = false;
@@ -179,7 +182,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::dropEntry(Entry& e) {
-    m_index.erase(e.target);
+    e.target->m_actionEntry = 0;
     e.dead = true;
     std::vector<Action*>().swap(e.actions);
     ++m_gaps;
@@ -258,6 +261,9 @@ void ActionManager::removeTarget(const Node* target) {
         for (auto& a : e->actions) {
             if (a) gone.push_back(std::exchange(a, nullptr));
         }
+        // The target is going: nothing finds the entry again, and the sweep after the update
+        // drops it.
+        e->target->m_actionEntry = 0;
         e->dead = true;
         m_dirty = true;
     } else {
@@ -272,12 +278,14 @@ void ActionManager::removeAllActions() {
     for (auto& e : m_entries)
         for (auto& a : e.actions)
             if (a) gone.push_back(std::exchange(a, nullptr));
+    // A gap's target may be gone; the others are alive and forget their entries.
+    for (auto& e : m_entries)
+        if (!e.dead) e.target->m_actionEntry = 0;
     if (m_updating) {
         for (auto& e : m_entries) e.dead = true;
         m_dirty = true;
     } else {
         m_entries.clear();
-        m_index.clear();
         m_gaps = 0;
         m_dirty = false;
     }
@@ -322,17 +330,12 @@ void ActionManager::compact() {
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry& e = m_entries[i];
         e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
-        auto it = m_index.find(e.target);
-        // A gap is not indexed; its target's address may since belong to another entry.
-        const bool indexed = it != m_index.end() && it->second == i;
-        if (e.dead || !indexed) {
-            if (indexed) m_index.erase(it);
-            continue;
-        }
+        // A gap's target may be gone, and its address belong to another node since.
+        if (e.dead) continue;
         if (e.actions.empty()) e.target->m_hasActions = false;
         if (kept != i) {
             m_entries[kept] = std::move(e);
-            it->second = kept;
+            m_entries[kept].target->m_actionEntry = static_cast<uint32_t>(kept + 1);
         }
         ++kept;
     }

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "base/Ref.h"
@@ -153,7 +152,6 @@ private:
     void compact();
 
     std::vector<Entry> m_entries;
-    std::unordered_map<const Node*, size_t> m_index;  // never points at a gap
     size_t m_gaps = 0;
     bool m_updating = false;
     bool m_dirty = false;

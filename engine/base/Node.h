@@ -209,7 +209,11 @@ protected:
     bool m_hasListeners = false;    // has had a listener with its scene-graph priority
     uint8_t m_opacity = 255;
     Color3B m_color;
+    // Free for subclasses' flags that a walk over thousands of nodes reads with the tree fields:
+    // they share the object's first cache line. Each subclass keeps to its own bits.
+    uint8_t m_subclassBits = 0;
     int m_tag = -1;
+    uint32_t m_actionEntry = 0;  // 1 + the place of its entry in the action manager; 0 none
     std::string m_name;
 
     Vec2 m_position;

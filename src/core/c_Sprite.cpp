@@ -190,6 +190,7 @@ void c_Sprite::SetImage(const char* name, bool top, bool randomStart, bool noSta
         setSpriteFrame(frames.front().get());
         if (!noStart) {
             m_Animating = true;
+            SyncAnimationPending();
             setAnimAction(runAction(makeAnimAction(anim, m_AnimLoop)));
         }
     }
@@ -216,12 +217,14 @@ void c_Sprite::StartAnimation() {
         if (getParent() && a) runAction(a);
     }
     m_Animating = true;
+    SyncAnimationPending();
 }
 
 void c_Sprite::StopAnimation() {
     if (!m_AnimLoop || !getParent()) return;
     stopAllActions();
     m_Animating = false;
+    SyncAnimationPending();
 }
 
 int c_Sprite::frameOfAnimation() const {
@@ -254,6 +257,7 @@ void c_Sprite::setAnimation(vx::Animation* a) {
     if (a) a->retain();
     if (m_Animation) m_Animation->release();
     m_Animation = a;
+    SyncAnimationPending();
 }
 
 void c_Sprite::setAnimAction(vx::Action* a) {

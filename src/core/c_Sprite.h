@@ -60,10 +60,21 @@ public:
     std::string m_ImageName;
     float m_AnimDuration = 0;
     vx::Action* m_AnimAction = nullptr;    // retained
-    // Last, beside what a tile adds: the map's culling reads these of every cell in view.
+    // Last, beside what a tile adds: the map's culling reads these of every cell in view. Whoever
+    // sets m_Animation or m_Animating calls SyncAnimationPending after it.
     vx::Animation* m_Animation = nullptr;  // retained
     bool m_Animating = false;
     bool m_AnimLoop = true;
+
+    // Whether an animation is set and not running, from the node's spare bits (what the culling
+    // asks first of every cell in view).
+    bool AnimationPending() const { return NodeBits() & kNodeAnimationPending; }
+    void SyncAnimationPending() {
+        if (m_Animation && !m_Animating)
+            m_subclassBits |= kNodeAnimationPending;
+        else
+            m_subclassBits &= static_cast<uint8_t>(~kNodeAnimationPending);
+    }
 
     // Distinct image names reported missing in this run (each is reported once).
     static size_t MissingImageReports();

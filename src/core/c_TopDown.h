@@ -4,7 +4,16 @@
 // (kOncePlaced), at every attach for labels.
 #pragma once
 
+#include <cstdint>
+
 #include "base/Node.h"
+
+// The bits of the engine node's spare byte that the game's nodes use.
+enum : uint8_t {
+    kNodePlacedInParent = 1,     // c_TopDown: a top-down position has been set under a parent
+    kNodeAnimationPending = 2,   // c_Sprite: an animation is set and not running
+    kNodeSpecialCell = 4,        // c_Tile: the cell has its special info
+};
 
 template <class Base, bool kOncePlaced>
 class c_TopDown : public Base {
@@ -15,7 +24,7 @@ public:
     void setPosition(float x, float y) override {
         if (vx::Node* p = this->getParent()) {
             Base::setPosition(x, p->getContentSize().height - y);
-            m_PlacedInParent = true;
+            this->m_subclassBits |= kNodePlacedInParent;
         } else {
             Base::setPosition(x, y);
         }
@@ -28,9 +37,12 @@ public:
     }
     void setParent(vx::Node* parent) override {
         Base::setParent(parent);
-        if (!kOncePlaced || !m_PlacedInParent) setPosition(this->getPosition().x, this->getPosition().y);
+        if (!kOncePlaced || !PlacedInParent()) setPosition(this->getPosition().x, this->getPosition().y);
     }
 
-    // A top-down position has been set under a parent.
-    bool m_PlacedInParent = false;
+    // A top-down position has been set under a parent. Kept in the node's spare bits: the view
+    // attaches and detaches tiles by the hundred, and this is all it asks of them besides the tree.
+    bool PlacedInParent() const { return this->m_subclassBits & kNodePlacedInParent; }
+    // The spare bits, for the walks that read them.
+    uint8_t NodeBits() const { return this->m_subclassBits; }
 };

@@ -2,6 +2,7 @@
 // drawing layers, NPCs out of view follow their day, night and condition rules, and a map that
 // becomes the active one starts from an empty view.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -181,21 +182,29 @@ void c_Map::ReloadTiles(int column, int row, bool) {
             if (c < 0 || c >= sizeX) continue;
             const size_t slot = static_cast<size_t>(c) + static_cast<size_t>(r) * stride;
             c_Tile* t = tiles[slot];
-            if (const c_TileSpecialInfo* info = t->m_SpecialInfo) {  // only an NPC's cell has a bubble
-                if (info->m_NPC && !upperInView.empty()) putUpperInView();
-                t->SetDialogBubble();
-            }
-            if (!t->MustKeepVisible) {
-                // A tile on the tile layer is listed already: the two change together.
-                if (!t->getParent()) {
-                    m_TileLayer->addChild(t);
-                    m_DisplayedTiles.insert(t);
-                } else if (t->getParent() != m_TileLayer) {
-                    m_DisplayedTiles.insert(t);
+            assert(t->AnimationPending() == (t->m_Animation && !t->m_Animating));
+            assert(((t->NodeBits() & kNodeSpecialCell) != 0) == (t->m_SpecialInfo != nullptr));
+            // Most cells in view are attached and shown already, with no special info and no
+            // animation waiting: the node's first cache line says so, and nothing is to be done.
+            const bool steady = t->getParent() == m_TileLayer && t->isVisible() &&
+                                !(t->NodeBits() & (kNodeAnimationPending | kNodeSpecialCell));
+            if (!steady) {
+                if (const c_TileSpecialInfo* info = t->m_SpecialInfo) {  // only an NPC's cell has a bubble
+                    if (info->m_NPC && !upperInView.empty()) putUpperInView();
+                    t->SetDialogBubble();
                 }
-                if (!t->m_Animating && t->m_Animation) t->StartAnimation();
+                if (!t->MustKeepVisible) {
+                    // A tile on the tile layer is listed already: the two change together.
+                    if (!t->getParent()) {
+                        m_TileLayer->addChild(t);
+                        m_DisplayedTiles.insert(t);
+                    } else if (t->getParent() != m_TileLayer) {
+                        m_DisplayedTiles.insert(t);
+                    }
+                    if (!t->m_Animating && t->m_Animation) t->StartAnimation();
+                }
+                if (!t->isVisible()) t->setVisible(true);
             }
-            if (!t->isVisible()) t->setVisible(true);
             if (c_Tile* upper = layer2[slot]) {
                 if (!upper->MustKeepVisible) {
                     // Likewise a layer-2 tile on the second layer is listed.

@@ -91,7 +91,10 @@ c_Tile::~c_Tile() {
 }
 
 c_TileSpecialInfo& c_Tile::Info() {
-    if (!m_SpecialInfo) m_SpecialInfo = new c_TileSpecialInfo();
+    if (!m_SpecialInfo) {
+        m_SpecialInfo = new c_TileSpecialInfo();
+        m_subclassBits |= kNodeSpecialCell;
+    }
     return *m_SpecialInfo;
 }
 
@@ -364,6 +367,7 @@ void c_Tile::TakeImageOf(const c_Sprite& prototype) {
     if (prototype.m_Animation) prototype.m_Animation->retain();
     if (m_Animation) m_Animation->release();
     m_Animation = prototype.m_Animation;
+    SyncAnimationPending();
     // A new frame keeps the anchor.
     if (prototype.getSpriteFrame()) setSpriteFrameOf(prototype);
 }
