@@ -240,6 +240,55 @@ TEST_F(ActionTest, ADeletedNodeLeavesTheManagerTheSchedulerAndTheDispatcher) {
     d->mainLoop(1.0f / 60);
 }
 
+// Each node keeps the place of its entry in the manager: it finds its actions again after the
+// entries of others are swept away under it, after all actions are removed, and after the manager
+// itself has gone and another took its place.
+TEST_F(ActionTest, NodesFindTheirActionsAfterSweepsAndANewManager) {
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 80; ++i) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        Action* a = Probe::make(10.0f);
+        a->setTag(i);
+        n->runAction(a);
+        nodes.push_back(n);
+    }
+    for (int i = 0; i < 80; ++i)
+        if (i % 4 != 0) nodes[i]->removeFromParent();  // 60 entries go: the sweep moves the rest
+    ActionManager& m = Director::getInstance()->actionManager();
+    for (int i = 0; i < 80; i += 4) {
+        EXPECT_EQ(nodes[i]->getNumberOfRunningActions(), 1u) << i;
+        EXPECT_NE(m.getActionByTag(i, nodes[i]), nullptr) << i;
+        EXPECT_EQ(m.getActionByTag(i + 1, nodes[i]), nullptr) << i;
+    }
+    nodes[8]->runAction(Probe::make(1.0f));
+    EXPECT_EQ(nodes[8]->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(m.totalActions(), 21u);
+
+    m.removeAllActions();
+    EXPECT_EQ(nodes[4]->getNumberOfRunningActions(), 0u);
+    nodes[4]->runAction(Probe::make(1.0f));
+    EXPECT_EQ(nodes[4]->getNumberOfRunningActions(), 1u);
+
+    // A node that outlives the director starts afresh with the next one.
+    Node* survivor = nodes[4];
+    survivor->retain();
+    survivor->removeFromParent();
+    AutoreleasePool::instance().drain();
+    Director::destroyInstance();
+    scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    EXPECT_EQ(survivor->getNumberOfRunningActions(), 0u);
+    auto* probe = Probe::make(1.0f);
+    scene->addChild(survivor);
+    survivor->runAction(probe);
+    frames(2);
+    EXPECT_EQ(survivor->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(probe->seen.size(), 2u);
+    survivor->removeFromParent();
+    survivor->release();
+}
+
 TEST(Scheduler, OnlyScheduledRunningNodesUpdate) {
     Director* d = Director::getInstance();
     Scene* scene = Scene::create();

@@ -151,6 +151,40 @@ TEST_F(CullingTest, AReloadDetachesOnlyTheRingAroundTheWindow) {
     }
 }
 
+// A reload settles again what changed on the cells it finds attached: a cell made invisible is
+// shown, a cell whose animation was stopped runs it again, a cell that gained special info since is
+// looked at in full; the cells that need nothing are passed over.
+TEST_F(CullingTest, AttachedCellsThatChangedAreSettledAgain) {
+    screen(1280, 720, 64, 1);
+    images({"100_001", "100_002"});  // the grid's image is animated
+    c_Map* m = gridMap(60, 40);
+    at(30, 20);
+    m->ReloadTiles(30, 20, false);
+    c_Tile* hidden = m->TileAt(30, 20);
+    c_Tile* stopped = m->TileAt(31, 20);
+    c_Tile* special = m->TileAt(32, 20);
+    c_Tile* plain = m->TileAt(33, 20);
+    for (c_Tile* t : {hidden, stopped, special, plain}) {
+        ASSERT_EQ(t->getParent(), m->m_TileLayer);
+        ASSERT_TRUE(t->m_Animating);
+    }
+    hidden->setVisible(false);
+    stopped->StopAnimation();
+    ASSERT_FALSE(stopped->m_Animating);
+    special->SetDotDamage(3);
+    special->StopAnimation();
+    const size_t attachedBefore = m->m_TileLayer->getChildrenCount();
+
+    m->ReloadTiles(30, 20, false);
+    EXPECT_TRUE(hidden->isVisible());
+    EXPECT_TRUE(stopped->m_Animating);
+    EXPECT_EQ(stopped->getNumberOfRunningActions(), 1u);
+    EXPECT_TRUE(special->m_Animating);
+    EXPECT_TRUE(plain->m_Animating);
+    EXPECT_EQ(plain->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(m->m_TileLayer->getChildrenCount(), attachedBefore);
+}
+
 // A step to the next cell leaves exactly the new window attached, layer-2 tiles included.
 TEST_F(CullingTest, WalkingKeepsTheWindowOnThePlayerForBothGrids) {
     screen(1280, 720, 64, 1);
