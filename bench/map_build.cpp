@@ -13,7 +13,8 @@
 //                tile sprites and the rest, the condition pass; the cells are built while a worker
 //                thread reads the rest of the file), and times both; before each, a parse that is
 //                not timed leaves the caches the same for both. The map's destruction is not
-//                timed. read_ms: the file read into its records alone, on one thread (c_MapFile::Load).
+//                timed. read_ms: the file read into its records alone, on one thread
+//                (c_MapFile::Load), after the same untimed parse.
 //
 // ratio_to_limit: the median build time over the median limit time. The target is 3 or below.
 #include <benchmark/benchmark.h>
@@ -154,6 +155,10 @@ void BM_MapBuild(benchmark::State& state) {
         const auto t2 = Clock::now();
         const bool ok = map->init();
         const auto t3 = Clock::now();
+        state.PauseTiming();
+        benchmark::DoNotOptimize(limitOnce());
+        state.ResumeTiming();
+        const auto t3b = Clock::now();
         {
             c_MapFile file;
             benchmark::DoNotOptimize(file.Load("mainmap", kNPCs));
@@ -162,7 +167,7 @@ void BM_MapBuild(benchmark::State& state) {
         state.PauseTiming();
         limits.push_back(std::chrono::duration<double>(t1 - t0).count());
         builds.push_back(std::chrono::duration<double>(t3 - t2).count());
-        reads.push_back(std::chrono::duration<double>(t4 - t3).count());
+        reads.push_back(std::chrono::duration<double>(t4 - t3b).count());
         if (!ok) state.SkipWithError("the map was not built");
         cells = map->tiles.size();
         layer2 = static_cast<size_t>(std::count_if(map->layer2.begin(), map->layer2.end(), [](c_Tile* t) { return t; }));
