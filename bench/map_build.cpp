@@ -8,13 +8,13 @@
 // shipped demo sheet, so the sprite wrapper finds them as it does in the game, through the gameplay
 // scene's caches.
 //
-//   BM_MapBuild  each iteration loads the file and parses it with the XML reader alone (the limit),
-//                then loads the file and builds the map (c_Map::init: reading, checking, 32,400
-//                tile sprites and the rest, the condition pass; the cells are built while a worker
-//                thread reads the rest of the file), and times both; before each, a parse that is
-//                not timed leaves the caches the same for both. The map's destruction is not
-//                timed. read_ms: the file read into its records alone, on one thread
-//                (c_MapFile::Load), after the same untimed parse.
+//   BM_MapBuild  each iteration reads the file with the C library and parses it with the XML reader
+//                alone (the limit), then loads the file and builds the map (c_Map::init: reading,
+//                checking, 32,400 tile sprites and the rest, the condition pass; the cells are
+//                built while a worker thread reads the rest of the file), and times both; before
+//                each, a parse that is not timed leaves the caches the same for both. The map's
+//                destruction is not timed. read_ms: the file read into its records alone, on one
+//                thread (c_MapFile::Load), after the same untimed parse.
 //
 // ratio_to_limit: the median build time over the median limit time. The target is 3 or below.
 #include <benchmark/benchmark.h>
@@ -27,6 +27,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,6 @@
 #include "MapFrames.h"
 #include "app/c_GameFrameworkLinks.h"
 #include "base/Director.h"
-#include "core/c_DataFile.h"
 #include "game/c_Game.h"
 #include "game/c_NPC.h"
 #include "platform/FileUtils.h"
@@ -120,14 +120,17 @@ bool setUp() {
     return files.writeDataToFile(std::vector<uint8_t>(text.begin(), text.end()), g_dir + "/" + kFile);
 }
 
-// The limit's work: the file loaded and parsed.
+// The limit's work: the file read whole with the C library and parsed by the XML reader.
 size_t limitOnce() {
-    char* text = c_DataFile::Load(kFile);
+    std::FILE* f = std::fopen((g_dir + "/" + kFile).c_str(), "rb");
+    if (!f) return 0;
+    std::unique_ptr<char[]> text(new char[g_bytes + 1]);
+    const size_t got = std::fread(text.get(), 1, g_bytes, f);
+    std::fclose(f);
+    text[got] = '\0';
     rapidxml::xml_document<> doc;
-    doc.parse<0>(text);
-    size_t nodes = doc.first_node() != nullptr;
-    delete[] text;
-    return nodes;
+    doc.parse<0>(text.get());
+    return doc.first_node() != nullptr;
 }
 
 double median(std::vector<double>& v) {

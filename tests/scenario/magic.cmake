@@ -14,12 +14,8 @@ set_tests_properties(scenario_magic_setup PROPERTIES LABELS scenario FIXTURES_RE
 # The amulet put on from the equipment, the spell cast from the HUD's spell book, then a level gained
 # from Tobin's pay: the popup shows the new level and its gains over the dialog, and the save holds the
 # worn amulet, the level, the mana refilled to the raised maximum and the run spell's timer.
-file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/magic_cast_and_level.script magic_text)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/magic_cast_and_level.script)
-string(FIND "${magic_text}" "wait screen levelup" at)
-string(SUBSTRING "${magic_text}" 0 ${at} magic_popup_text)
-string(APPEND magic_popup_text "wait screen levelup within 60\n+10 key_up Z\n")
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/magic_level_popup.script "${magic_popup_text}")
+vantor_script_cut(magic_level_popup.script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/magic_cast_and_level.script
+                  "wait screen levelup" TAIL "wait screen levelup within 60\n+10 key_up Z\n")
 vantor_scenario(magic_level_popup
   SAVE ${magic_save}/save.db
   ARGS --backend null --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/magic_level_popup.script --dump-tree

@@ -53,14 +53,8 @@ route_scenario(cave_darkness 7_cave_dark mainmap 66 14 "Coin=\"1\"" "Hp=\"90\"" 
 route_scenario(journal_story_and_letter 8_journal mainmap 66 14 "\n      mainmap c_Map visible")
 # The same run stopped a second and a half into the card (its number and title faded in, the
 # journal gone), and two seconds into the letter (its one page, the close button).
-file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_8_journal.script journal_text)
-foreach(cut "chapter;The card fades in" "letter;The letter is read")
-  list(GET cut 0 screen)
-  list(GET cut 1 marker)
-  string(FIND "${journal_text}" "# ${marker}" at)
-  string(SUBSTRING "${journal_text}" 0 ${at} cut_text)
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_journal_${screen}.script "${cut_text}+90 key_up Z\n")
-endforeach()
+vantor_script_cut(route_journal_chapter.script ${R}_8_journal.script "# The card fades in" TAIL "+90 key_up Z\n")
+vantor_script_cut(route_journal_letter.script ${R}_8_journal.script "# The letter is read" TAIL "+90 key_up Z\n")
 vantor_scenario(route_chapter_card
   ARGS --backend null --seed 1 --script ${R}_journal_chapter.script --dump-tree
   RC 0
@@ -153,10 +147,7 @@ route_scenario(paid_revive 18_revive 0_house1 7 12 "Coin=\"11\"" "Death=\"1\"" "
   "Gold_amount c_InterfaceLabel visible [^\n]*\"11\"" "\n      0_house1 c_Map visible")
 # The same run stopped a second after the revive: the popup gone, the hero up on the tile he fell on
 # (50,32) beside the puddle, the gold already paid, his first heart full again.
-file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_18_revive.script revive_text)
-string(FIND "${revive_text}" "# He walks on at once" at)
-string(SUBSTRING "${revive_text}" 0 ${at} revive_text)
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_revived.script "${revive_text}+1 key_up Z\n")
+vantor_script_cut(route_revived.script ${R}_18_revive.script "# He walks on at once" TAIL "+1 key_up Z\n")
 vantor_scenario(route_revived_where_he_fell
   ARGS --backend null --seed 1 --script ${R}_revived.script --dump-tree
   RC 0
@@ -188,10 +179,8 @@ vantor_scenario(route_cave_mouth_without_light
 # paused game; the route closes it with the back key and walks on.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/stone_dialog.script stone_text)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/stone_dialog.script)
-file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/1_new_game.script opening_text)
-string(FIND "${opening_text}" "# Outside, the hero stops" to_stone_end)
-string(SUBSTRING "${opening_text}" 0 ${to_stone_end} to_stone_text)
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/route_stone_dialog.script "${to_stone_text}${stone_text}")
+vantor_script_cut(route_stone_dialog.script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/route/1_new_game.script
+                  "# Outside, the hero stops" TAIL "${stone_text}")
 vantor_scenario(route_stone_dialog
   ARGS --backend null --seed 1 --script ${R}_stone_dialog.script --dump-tree
   RC 0

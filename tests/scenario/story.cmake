@@ -6,13 +6,8 @@
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_tutorial.script story_tutorial_text)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_tutorial.script)
 # The route's first part up to the moment that page opens on its walk down the path.
-file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_1_new_game.script story_new_game_text)
-set(story_page_opens "wait screen tutorial within 200\n+1 key_up DownArrow\n")
-string(FIND "${story_new_game_text}" "${story_page_opens}" story_cut)
-string(LENGTH "${story_page_opens}" story_cut_length)
-math(EXPR story_cut "${story_cut} + ${story_cut_length}")
-string(SUBSTRING "${story_new_game_text}" 0 ${story_cut} story_new_game_text)
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/story_tutorial.script "${story_new_game_text}${story_tutorial_text}")
+vantor_script_cut(story_tutorial.script ${CMAKE_CURRENT_BINARY_DIR}/route_1_new_game.script
+                  "wait screen tutorial within 200\n+1 key_up DownArrow\n" THROUGH TAIL "${story_tutorial_text}")
 vantor_scenario(story_tutorial_with_hand
   ARGS --backend null --seed 1 --script ${CMAKE_CURRENT_BINARY_DIR}/story_tutorial.script --dump-tree
   RC 0
@@ -61,10 +56,8 @@ set_tests_properties(scenario_story_death_revive scenario_story_death_give_up
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_dialog_typed.script story_typed_text)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/story_dialog_typed.script)
 # The new game's first part up to its walk out of the house, where that thought opens.
-file(READ ${CMAKE_CURRENT_BINARY_DIR}/route_1_new_game.script story_out_text)
-string(FIND "${story_out_text}" "# Outside, the hero stops and looks at the dark waystone" story_cut)
-string(SUBSTRING "${story_out_text}" 0 ${story_cut} story_out_text)
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/story_dialog_typed.script "${story_out_text}${story_typed_text}")
+vantor_script_cut(story_dialog_typed.script ${CMAKE_CURRENT_BINARY_DIR}/route_1_new_game.script
+                  "# Outside, the hero stops and looks at the dark waystone" TAIL "${story_typed_text}")
 add_executable(story_probe StoryProbe.cpp)
 target_link_libraries(story_probe PRIVATE vx_engine vantor_flags)
 if(TARGET vx_backend_sdl)
